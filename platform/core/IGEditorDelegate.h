@@ -1,0 +1,45 @@
+#pragma once
+// Editor delegate whose editor is an IGraphics surface. The plug-in installs a
+// graphics factory and a layout function; the surface is created on
+// OpenWindow and deleted on CloseWindow, and its size and draw scale are
+// remembered between openings. Implemented in platform/graphics.
+
+#include <functional>
+
+#include "IEditorDelegate.h"
+
+class IGraphics;
+
+class IGEditorDelegate : public IEditorDelegate
+{
+public:
+  using GraphicsFactory = std::function<IGraphics*()>;
+  using LayoutFunction = std::function<void(IGraphics*)>;
+
+  explicit IGEditorDelegate(int nParams);
+  ~IGEditorDelegate() override;
+
+  void* OpenWindow(void* pParent) override;
+  void CloseWindow() override;
+  void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override;
+
+  IGraphics* GetUI() const { return mGraphics; }
+  // Creates the surface (no window) and runs the layout: what OpenWindow does
+  // before attaching a window. Used by tests and off-screen rendering.
+  IGraphics* CreateGraphics();
+  void DestroyGraphics();
+  void LayoutUI(IGraphics* pGraphics);
+
+  GraphicsFactory mMakeGraphicsFunc; // null: a plain surface of the editor size
+  LayoutFunction mLayoutFunc;        // null: nothing attached
+
+  // Editor size from the construction record.
+  virtual int GetEditorWidth() const = 0;
+  virtual int GetEditorHeight() const = 0;
+
+protected:
+  IGraphics* mGraphics = nullptr;
+  int mLastWidth = 0;
+  int mLastHeight = 0;
+  float mLastScale = 0.f; // 0: nothing remembered yet
+};

@@ -1,0 +1,89 @@
+#pragma once
+// The audio half of the plug-in base: sample rate, block size, latency, the
+// per-channel records of the host's buffers, and the dispatch into ProcessBlock.
+//
+// Buffers: ProcessBlock always receives kMaxNChannels input and output
+// pointers to double. A channel the host supplies in double precision points
+// straight at the host's buffer; a single-precision channel is converted into
+// an internal double buffer and back; a channel the host does not supply points
+// at a scratch buffer (inputs zeroed whenever the block size changes, outputs
+// discarded). All buffers are sized by SetBlockSize, never on the audio thread.
+
+#include <vector>
+
+#include "Config.h"
+#include "IPlugConstants.h"
+
+struct IChannelData
+{
+  double* mData = nullptr;       // what ProcessBlock sees for this channel
+  double* mScratch = nullptr;    // fallback when the host gives nothing
+  float* mHostFloat = nullptr;   // host buffer of a single-precision call
+  double* mHostDouble = nullptr; // host buffer of a double-precision call
+  bool mConnected = false;
+};
+
+class IPlugProcessor
+{
+public:
+  IPlugProcessor(const Config& config, EAPI plugAPI);
+  virtual ~IPlugProcessor();
+
+  // Hooks of the plug-in
+  virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
+  virtual void OnReset() {}
+  virtual void OnActivate(bool active) {}
+
+  double GetSampleRate() const { return mSampleRate; }
+  int GetBlockSize() const { return mBlockSize; }
+  int GetLatency() const { return mLatency; }
+  int GetTailSize() const { return 0; }
+  bool GetBypassed() const { return mBypassed; }
+
+  // Stores the latency, resizes and clears the host-bypass delay line and
+  // lets the format tell its host (OnLatencyChanged).
+  virtual void SetLatency(int samples);
+  void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
+  // Resizes every internal buffer (not realtime); zeroes the scratch inputs.
+  void SetBlockSize(int blockSize);
+  void SetBypassed(bool bypassed) { mBypassed = bypassed; }
+
+  bool IsChannelConnected(ERoute route, int chIdx) const;
+  int NChannelsConnected(ERoute route) const;
+  const IChannelData* GetChannelData(ERoute route, int chIdx) const;
+
+  // --- called by format adapters, on the audio thread --------------------
+  // Marks channels [0, nConnected) connected and the rest unconnected.
+  void SetChannelConnections(ERoute route, int nConnected);
+  // Points channels [0, n) at the host's buffers for the next block.
+  void AttachBuffers(ERoute route, int n, double** ppData);
+  void AttachBuffers(ERoute route, int n, float** ppData);
+  // Builds the 12 + 12 pointer arrays and calls ProcessBlock; converts
+  // single-precision outputs back. nFrames must not exceed the block size.
+  void ProcessBuffers(double sampleType, int nFrames);
+  void ProcessBuffers(float sampleType, int nFrames);
+  // Host bypass: the inputs, delayed by the latency, go to the outputs
+  // without ProcessBlock.
+  void PassThroughBuffers(double sampleType, int nFrames);
+  void PassThroughBuffers(float sampleType, int nFrames);
+
+protected:
+  virtual void OnLatencyChanged(int samples) {}
+
+private:
+  void PrepareDoubleInputs(int nFrames);
+  void RunPassThrough(int nFrames);
+
+  double mSampleRate = kDefaultSampleRate;
+  int mBlockSize = 0;
+  int mLatency = 0;
+  bool mBypassed = false;
+
+  IChannelData mChannels[2][kMaxNChannels];
+  std::vector<double> mScratch[2][kMaxNChannels];   // scratch / conversion buffers
+  double* mInPtrs[kMaxNChannels] = {};
+  double* mOutPtrs[kMaxNChannels] = {};
+  // Host-bypass delay line: latency samples per channel, one shared position.
+  std::vector<double> mBypassDelay[kMaxNChannels];
+  int mBypassDelayPos = 0;
+};

@@ -1,0 +1,93 @@
+#pragma once
+// Identity, channel configurations, presets and state of a plug-in.
+
+#include <string>
+#include <vector>
+
+#include "Config.h"
+#include "IByteChunk.h"
+#include "IGEditorDelegate.h"
+
+// One "N-M" entry of the channel configuration string.
+struct IOConfig
+{
+  int nIn = 0;
+  int nOut = 0;
+};
+
+struct IPreset
+{
+  bool mInitialized = false;
+  std::string mName = "Empty";
+  IByteChunk mChunk;
+};
+
+class IPluginBase : public IGEditorDelegate
+{
+public:
+  IPluginBase(const Config& config, EAPI plugAPI);
+  ~IPluginBase() override;
+
+  // Identity (fixed by Config)
+  const char* GetPluginName() const { return mPluginName.c_str(); }
+  const char* GetProductName() const { return mProductName.c_str(); }
+  const char* GetMfrName() const { return mMfrName.c_str(); }
+  const char* GetBundleID() const { return mBundleID.c_str(); }
+  int GetPluginVersion() const { return mVersion; }              // 0xMMMMmmpp
+  void GetPluginVersionStr(std::string& str) const;               // "M.m.p"
+  int GetUniqueID() const { return mUniqueID; }
+  int GetMfrID() const { return mMfrID; }
+  int GetPlugType() const { return mPlugType; }
+  bool HasUI() const { return mHasUI; }
+  bool DoesMIDIIn() const { return mDoesMIDIIn; }
+  bool DoesMIDIOut() const { return mDoesMIDIOut; }
+  bool DoesMPE() const { return mDoesMPE; }
+  bool DoesStateChunks() const { return mStateChunks; }
+  bool GetHostResizeEnabled() const { return mHostResize; }
+  int GetEditorWidth() const override { return mEditorWidth; }
+  int GetEditorHeight() const override { return mEditorHeight; }
+  int GetMinWidth() const { return mMinWidth; }
+  int GetMaxWidth() const { return mMaxWidth; }
+  int GetMinHeight() const { return mMinHeight; }
+  int GetMaxHeight() const { return mMaxHeight; }
+  EAPI GetAPI() const { return mAPI; }
+
+  // Channel configurations parsed from Config's string, in order.
+  int NIOConfigs() const { return static_cast<int>(mIOConfigs.size()); }
+  const IOConfig& GetIOConfig(int idx) const { return mIOConfigs[idx]; }
+  int MaxNChannels(ERoute route) const;
+  bool LegalIO(int nIn, int nOut) const;
+
+  // Parameter hooks. The three-argument form forwards to the one-argument one.
+  virtual void OnParamChange(int paramIdx) {}
+  virtual void OnParamChange(int paramIdx, EParamSource source, int sampleOffset = -1) { OnParamChange(paramIdx); }
+  // OnParamChange then OnParamChangeUI for every parameter in index order.
+  void OnParamReset(EParamSource source);
+
+  // Presets
+  int NPresets() const { return static_cast<int>(mPresets.size()); }
+  const char* GetPresetName(int idx) const;
+  int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
+  // Fills the first nPresets slots not yet captured with the current state.
+  void MakeDefaultPreset(const char* name = "Empty", int nPresets = 1);
+  bool RestorePreset(int idx);
+  void ModifyCurrentPreset(const char* name = nullptr); // store the current state into the current slot
+  bool SerializePresets(IByteChunk& chunk) const;
+
+  // State: the parameter values as little-endian doubles in index order.
+  bool SerializeParams(IByteChunk& chunk) const;
+  // Returns the position after the last value read, or -1 for a short block.
+  int UnserializeParams(const IByteChunk& chunk, int startPos);
+  virtual bool SerializeState(IByteChunk& chunk) const { return SerializeParams(chunk); }
+  virtual int UnserializeState(const IByteChunk& chunk, int startPos) { return UnserializeParams(chunk, startPos); }
+
+private:
+  EAPI mAPI;
+  std::string mPluginName, mProductName, mMfrName, mBundleID;
+  int mVersion, mUniqueID, mMfrID, mPlugType;
+  bool mHasUI, mDoesMIDIIn, mDoesMIDIOut, mDoesMPE, mStateChunks, mHostResize;
+  int mEditorWidth, mEditorHeight, mMinWidth, mMaxWidth, mMinHeight, mMaxHeight;
+  std::vector<IOConfig> mIOConfigs;
+  std::vector<IPreset> mPresets;
+  int mCurrentPresetIdx = 0;
+};

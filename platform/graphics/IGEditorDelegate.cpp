@@ -1,0 +1,48 @@
+#include "../core/IGEditorDelegate.h"
+
+#include "IGraphics.h"
+
+IGEditorDelegate::IGEditorDelegate(int nParams) : IEditorDelegate(nParams) {}
+
+IGEditorDelegate::~IGEditorDelegate() { DestroyGraphics(); }
+
+IGraphics* IGEditorDelegate::CreateGraphics()
+{
+  if (mGraphics) return mGraphics;
+  mGraphics = mMakeGraphicsFunc ? mMakeGraphicsFunc() : MakeGraphics(*this, GetEditorWidth(), GetEditorHeight(), 60, 1.f);
+  if (mGraphics && mLastScale > 0.f) mGraphics->Resize(mLastWidth, mLastHeight, mLastScale);
+  if (mGraphics) LayoutUI(mGraphics);
+  return mGraphics;
+}
+
+void IGEditorDelegate::LayoutUI(IGraphics* pGraphics)
+{
+  if (mLayoutFunc) mLayoutFunc(pGraphics);
+}
+
+void IGEditorDelegate::DestroyGraphics()
+{
+  if (!mGraphics) return;
+  mLastWidth = mGraphics->Width();
+  mLastHeight = mGraphics->Height();
+  mLastScale = mGraphics->GetDrawScale();
+  delete mGraphics;
+  mGraphics = nullptr;
+}
+
+void* IGEditorDelegate::OpenWindow(void* pParent)
+{
+  IGraphics* pGraphics = CreateGraphics();
+  return pGraphics ? pGraphics->OpenWindow(pParent) : nullptr;
+}
+
+void IGEditorDelegate::CloseWindow()
+{
+  if (mGraphics) mGraphics->CloseWindow();
+  DestroyGraphics();
+}
+
+void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized)
+{
+  OnParamChangeUI(paramIdx, kSourceDelegate);
+}
