@@ -81,3 +81,9 @@ public:
   virtual void EditorIdle() = 0;   // drive the plug-in's main-thread timers
   virtual void CloseEditor() = 0;
 };
+
+// Entry points of the format loaders (host/vst3/, host/vst2/); Load() calls
+// the one that matches the path. Each returns null and sets error on failure
+// (missing file, dlopen failure, missing entry symbol, no instance).
+std::unique_ptr<HostedPlugin> LoadVST3Plugin(const std::string& path, std::string& error);
+std::unique_ptr<HostedPlugin> LoadVST2Plugin(const std::string& path, std::string& error);
