@@ -21,7 +21,7 @@ public:
   const IParam* GetParam(int paramIdx) const { return (paramIdx >= 0 && paramIdx < NParams()) ? mParams[paramIdx].get() : nullptr; }
 
   // Editor-side hook after a parameter change reaches the editor side.
-  virtual void OnParamChangeUI(int paramIdx, EParamSource source) {}
+  virtual void OnParamChangeUI(int /*paramIdx*/, EParamSource /*source*/) {}
   // After a state or preset restore: push every value to the editor's controls.
   virtual void OnRestoreState() {}
 
@@ -30,16 +30,16 @@ public:
   virtual void BeginInformHostOfParamChangeFromUI(int paramIdx) = 0;
   virtual void EndInformHostOfParamChangeFromUI(int paramIdx) = 0;
   // Plug-in -> editor: set the controls bound to paramIdx; informs nobody.
-  virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized)
+  virtual void SendParameterValueFromDelegate(int paramIdx, double /*value*/, bool /*normalized*/)
   {
     OnParamChangeUI(paramIdx, kSourceDelegate);
   }
 
   // Editor window. OpenWindow returns the platform view or nullptr.
-  virtual void* OpenWindow(void* pParent) { return nullptr; }
+  virtual void* OpenWindow(void* /*pParent*/) { return nullptr; }
   virtual void CloseWindow() {}
   // The editor asks the host for a new size (logical size times draw scale).
-  virtual bool EditorResizeFromUI(int viewWidth, int viewHeight) { return false; }
+  virtual bool EditorResizeFromUI(int /*viewWidth*/, int /*viewHeight*/) { return false; }
 
 protected:
   std::vector<std::unique_ptr<IParam>> mParams;

@@ -26,9 +26,9 @@ public:
   void SetParameterValue(int paramIdx, double normalizedValue);
 
   // Implemented by each format.
-  virtual void BeginInformHostOfParamChange(int paramIdx) {}
-  virtual void InformHostOfParamChange(int paramIdx, double normalizedValue) {}
-  virtual void EndInformHostOfParamChange(int paramIdx) {}
+  virtual void BeginInformHostOfParamChange(int /*paramIdx*/) {}
+  virtual void InformHostOfParamChange(int /*paramIdx*/, double /*normalizedValue*/) {}
+  virtual void EndInformHostOfParamChange(int /*paramIdx*/) {}
   virtual void InformHostOfPresetChange() {}
 
   Timer* GetTimer() { return mTimer.get(); }

@@ -32,7 +32,7 @@ public:
   // Hooks of the plug-in
   virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
   virtual void OnReset() {}
-  virtual void OnActivate(bool active) {}
+  virtual void OnActivate(bool /*active*/) {}
 
   double GetSampleRate() const { return mSampleRate; }
   int GetBlockSize() const { return mBlockSize; }
@@ -68,11 +68,13 @@ public:
   void PassThroughBuffers(float sampleType, int nFrames);
 
 protected:
-  virtual void OnLatencyChanged(int samples) {}
+  virtual void OnLatencyChanged(int /*samples*/) {}
 
 private:
-  void PrepareDoubleInputs(int nFrames);
-  void RunPassThrough(int nFrames);
+  // One chunk of at most the block size, offset frames into the host's buffers.
+  void ProcessChunk(int offset, int nFrames);
+  template <class T>
+  void PassThrough(int nFrames);
 
   double mSampleRate = kDefaultSampleRate;
   int mBlockSize = 0;
@@ -80,7 +82,8 @@ private:
   bool mBypassed = false;
 
   IChannelData mChannels[2][kMaxNChannels];
-  std::vector<double> mScratch[2][kMaxNChannels];   // scratch / conversion buffers
+  std::vector<double> mScratch[2][kMaxNChannels];   // scratch for unsupplied channels
+  std::vector<double> mConvert[2][kMaxNChannels];   // double copies of single-precision host buffers
   double* mInPtrs[kMaxNChannels] = {};
   double* mOutPtrs[kMaxNChannels] = {};
   // Host-bypass delay line: latency samples per channel, one shared position.

@@ -59,8 +59,8 @@ public:
   bool LegalIO(int nIn, int nOut) const;
 
   // Parameter hooks. The three-argument form forwards to the one-argument one.
-  virtual void OnParamChange(int paramIdx) {}
-  virtual void OnParamChange(int paramIdx, EParamSource source, int sampleOffset = -1) { OnParamChange(paramIdx); }
+  virtual void OnParamChange(int /*paramIdx*/) {}
+  virtual void OnParamChange(int paramIdx, EParamSource /*source*/, int /*sampleOffset*/ = -1) { OnParamChange(paramIdx); }
   // OnParamChange then OnParamChangeUI for every parameter in index order.
   void OnParamReset(EParamSource source);
 

@@ -1,0 +1,189 @@
+#include "IPlugProcessor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+int ClampChannels(int n) { return std::clamp(n, 0, kMaxNChannels); }
+int RouteIdx(ERoute route) { return route == kInput ? 0 : 1; }
+} // namespace
+
+IPlugProcessor::IPlugProcessor(const Config&, EAPI)
+{
+  // Buffers exist from the start, so a host that processes before announcing
+  // its block size is still served (in chunks of the default size).
+  SetBlockSize(kDefaultBlockSize);
+}
+
+IPlugProcessor::~IPlugProcessor() = default;
+
+void IPlugProcessor::ProcessBlock(double**, double** outputs, int nFrames)
+{
+  if (nFrames <= 0) return;
+  for (int c = 0; c < kMaxNChannels; ++c)
+    std::fill(outputs[c], outputs[c] + nFrames, 0.0);
+}
+
+void IPlugProcessor::SetLatency(int samples)
+{
+  mLatency = std::max(samples, 0);
+  for (std::vector<double>& line : mBypassDelay) line.assign(static_cast<size_t>(mLatency), 0.0);
+  mBypassDelayPos = 0;
+  OnLatencyChanged(mLatency);
+}
+
+void IPlugProcessor::SetBlockSize(int blockSize)
+{
+  mBlockSize = std::max(blockSize, 1);
+  for (int r = 0; r < 2; ++r)
+  {
+    for (int c = 0; c < kMaxNChannels; ++c)
+    {
+      mScratch[r][c].assign(static_cast<size_t>(mBlockSize), 0.0);
+      mConvert[r][c].assign(static_cast<size_t>(mBlockSize), 0.0);
+      mChannels[r][c].mScratch = mScratch[r][c].data();
+    }
+  }
+}
+
+bool IPlugProcessor::IsChannelConnected(ERoute route, int chIdx) const
+{
+  const IChannelData* pData = GetChannelData(route, chIdx);
+  return pData && pData->mConnected;
+}
+
+int IPlugProcessor::NChannelsConnected(ERoute route) const
+{
+  int n = 0;
+  for (int c = 0; c < kMaxNChannels; ++c)
+    if (mChannels[RouteIdx(route)][c].mConnected) ++n;
+  return n;
+}
+
+const IChannelData* IPlugProcessor::GetChannelData(ERoute route, int chIdx) const
+{
+  if (chIdx < 0 || chIdx >= kMaxNChannels) return nullptr;
+  return &mChannels[RouteIdx(route)][chIdx];
+}
+
+void IPlugProcessor::SetChannelConnections(ERoute route, int nConnected)
+{
+  const int n = ClampChannels(nConnected);
+  for (int c = 0; c < kMaxNChannels; ++c) mChannels[RouteIdx(route)][c].mConnected = c < n;
+}
+
+void IPlugProcessor::AttachBuffers(ERoute route, int n, double** ppData)
+{
+  n = ppData ? ClampChannels(n) : 0;
+  for (int c = 0; c < kMaxNChannels; ++c)
+  {
+    IChannelData& ch = mChannels[RouteIdx(route)][c];
+    ch.mHostDouble = c < n ? ppData[c] : nullptr;
+    ch.mHostFloat = nullptr;
+  }
+}
+
+void IPlugProcessor::AttachBuffers(ERoute route, int n, float** ppData)
+{
+  n = ppData ? ClampChannels(n) : 0;
+  for (int c = 0; c < kMaxNChannels; ++c)
+  {
+    IChannelData& ch = mChannels[RouteIdx(route)][c];
+    ch.mHostFloat = c < n ? ppData[c] : nullptr;
+    ch.mHostDouble = nullptr;
+  }
+}
+
+void IPlugProcessor::ProcessChunk(int offset, int nFrames)
+{
+  for (int c = 0; c < kMaxNChannels; ++c)
+  {
+    IChannelData& ch = mChannels[0][c];
+    if (ch.mHostDouble)
+    {
+      ch.mData = ch.mHostDouble + offset;
+    }
+    else if (ch.mHostFloat)
+    {
+      double* pDst = mConvert[0][c].data();
+      const float* pSrc = ch.mHostFloat + offset;
+      for (int i = 0; i < nFrames; ++i) pDst[i] = static_cast<double>(pSrc[i]);
+      ch.mData = pDst;
+    }
+    else
+    {
+      // Re-zeroed every time: a plug-in that scribbles on its inputs must not
+      // feed that back into a channel the host does not supply.
+      std::fill(ch.mScratch, ch.mScratch + nFrames, 0.0);
+      ch.mData = ch.mScratch;
+    }
+    mInPtrs[c] = ch.mData;
+  }
+
+  for (int c = 0; c < kMaxNChannels; ++c)
+  {
+    IChannelData& ch = mChannels[1][c];
+    if (ch.mHostDouble) ch.mData = ch.mHostDouble + offset;
+    else if (ch.mHostFloat) ch.mData = mConvert[1][c].data();
+    else ch.mData = ch.mScratch;
+    mOutPtrs[c] = ch.mData;
+  }
+
+  ProcessBlock(mInPtrs, mOutPtrs, nFrames);
+
+  for (int c = 0; c < kMaxNChannels; ++c)
+  {
+    const IChannelData& ch = mChannels[1][c];
+    if (!ch.mHostFloat) continue;
+    const double* pSrc = mConvert[1][c].data();
+    float* pDst = ch.mHostFloat + offset;
+    for (int i = 0; i < nFrames; ++i) pDst[i] = static_cast<float>(pSrc[i]);
+  }
+}
+
+void IPlugProcessor::ProcessBuffers(double, int nFrames)
+{
+  // A host block longer than announced is split rather than overrunning the
+  // buffers sized for the announced block.
+  for (int offset = 0; offset < nFrames; offset += mBlockSize)
+    ProcessChunk(offset, std::min(mBlockSize, nFrames - offset));
+}
+
+void IPlugProcessor::ProcessBuffers(float, int nFrames)
+{
+  ProcessBuffers(0.0, nFrames);
+}
+
+template <class T>
+void IPlugProcessor::PassThrough(int nFrames)
+{
+  (void)sizeof(T);
+  if (nFrames <= 0) return;
+  const int len = static_cast<int>(mBypassDelay[0].size());
+  for (int c = 0; c < kMaxNChannels; ++c)
+  {
+    const IChannelData& in = mChannels[0][c];
+    const IChannelData& out = mChannels[1][c];
+    double* pLine = mBypassDelay[c].data();
+    int pos = mBypassDelayPos;
+    for (int i = 0; i < nFrames; ++i)
+    {
+      // Read before write: the host's output may be its input buffer.
+      double x = in.mHostDouble ? in.mHostDouble[i] : in.mHostFloat ? static_cast<double>(in.mHostFloat[i]) : 0.0;
+      if (len > 0)
+      {
+        const double y = pLine[pos];
+        pLine[pos] = x;
+        pos = pos + 1 == len ? 0 : pos + 1;
+        x = y;
+      }
+      if (out.mHostDouble) out.mHostDouble[i] = x;
+      else if (out.mHostFloat) out.mHostFloat[i] = static_cast<float>(x);
+    }
+  }
+  if (len > 0) mBypassDelayPos = static_cast<int>((static_cast<long long>(mBypassDelayPos) + nFrames) % len);
+}
+
+void IPlugProcessor::PassThroughBuffers(double, int nFrames) { PassThrough<double>(nFrames); }
+void IPlugProcessor::PassThroughBuffers(float, int nFrames) { PassThrough<float>(nFrames); }
