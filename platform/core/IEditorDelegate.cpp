@@ -8,3 +8,8 @@ IEditorDelegate::IEditorDelegate(int nParams)
 }
 
 IEditorDelegate::~IEditorDelegate() = default;
+
+void IEditorDelegate::OnRestoreState()
+{
+  for (int i = 0; i < NParams(); ++i) SendParameterValueFromDelegate(i, mParams[i]->GetNormalized(), true);
+}

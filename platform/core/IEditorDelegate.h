@@ -22,8 +22,9 @@ public:
 
   // Editor-side hook after a parameter change reaches the editor side.
   virtual void OnParamChangeUI(int /*paramIdx*/, EParamSource /*source*/) {}
-  // After a state or preset restore: push every value to the editor's controls.
-  virtual void OnRestoreState() {}
+  // After a state or preset restore: push every value to the editor's controls
+  // (SendParameterValueFromDelegate with each normalised value, index order).
+  virtual void OnRestoreState();
 
   // Editor -> plug-in: store, inform the host and run the processing hook.
   virtual void SendParameterValueFromUI(int paramIdx, double normalizedValue) = 0;

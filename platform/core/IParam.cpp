@@ -146,8 +146,9 @@ void IParam::SetRaw(double value)
 double IParam::Constrain(double value) const
 {
   if (std::isnan(value)) return mMin;
+  // Nearest whole multiple of the step, halves away from zero.
   if (Stepped() && mStep > 0.0 && std::isfinite(value))
-    value = mMin + std::round((value - mMin) / mStep) * mStep;
+    value = std::round(value / mStep) * mStep;
   return std::clamp(value, mMin, mMax);
 }
 

@@ -9,8 +9,10 @@ int ClampChannels(int n) { return std::clamp(n, 0, kMaxNChannels); }
 int RouteIdx(ERoute route) { return route == kInput ? 0 : 1; }
 } // namespace
 
-IPlugProcessor::IPlugProcessor(const Config&, EAPI)
+IPlugProcessor::IPlugProcessor(const Config& config, EAPI)
 {
+  mLatency = std::max(config.latency, 0);
+  for (std::vector<double>& line : mBypassDelay) line.assign(static_cast<size_t>(mLatency), 0.0);
   // Buffers exist from the start, so a host that processes before announcing
   // its block size is still served (in chunks of the default size).
   SetBlockSize(kDefaultBlockSize);
@@ -35,7 +37,9 @@ void IPlugProcessor::SetLatency(int samples)
 
 void IPlugProcessor::SetBlockSize(int blockSize)
 {
-  mBlockSize = std::max(blockSize, 1);
+  // A host that reports no block size keeps the buffers it has.
+  if (blockSize <= 0) return;
+  mBlockSize = blockSize;
   for (int r = 0; r < 2; ++r)
   {
     for (int c = 0; c < kMaxNChannels; ++c)
@@ -144,6 +148,13 @@ void IPlugProcessor::ProcessChunk(int offset, int nFrames)
 
 void IPlugProcessor::ProcessBuffers(double, int nFrames)
 {
+  // An empty block still reaches the plug-in: its end-of-block work (meters)
+  // runs for every host call.
+  if (nFrames <= 0)
+  {
+    ProcessChunk(0, 0);
+    return;
+  }
   // A host block longer than announced is split rather than overrunning the
   // buffers sized for the announced block.
   for (int offset = 0; offset < nFrames; offset += mBlockSize)

@@ -59,7 +59,8 @@ public:
   void AttachBuffers(ERoute route, int n, double** ppData);
   void AttachBuffers(ERoute route, int n, float** ppData);
   // Builds the 12 + 12 pointer arrays and calls ProcessBlock; converts
-  // single-precision outputs back. nFrames must not exceed the block size.
+  // single-precision outputs back. A block longer than the block size is
+  // processed in chunks of the block size; an empty one calls ProcessBlock with 0.
   void ProcessBuffers(double sampleType, int nFrames);
   void ProcessBuffers(float sampleType, int nFrames);
   // Host bypass: the inputs, delayed by the latency, go to the outputs

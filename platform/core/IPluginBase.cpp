@@ -176,7 +176,7 @@ bool IPluginBase::SerializeParams(IByteChunk& chunk) const
 
 int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos)
 {
-  int pos = startPos;
+  int pos = startPos >= 0 ? startPos : -1;
   for (int i = 0; i < NParams() && pos >= 0; ++i)
   {
     double value = 0.0;
