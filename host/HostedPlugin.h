@@ -82,6 +82,16 @@ public:
   virtual void CloseEditor() = 0;
 };
 
+enum class EPluginFormat
+{
+  kUnknown,
+  kVST3, // a ".vst3" bundle, or a file inside one
+  kVST2  // any other ".so"
+};
+
+// The format Load() assumes for a path, judged by its name alone.
+EPluginFormat GuessPluginFormat(const std::string& path);
+
 // Entry points of the format loaders (host/vst3/, host/vst2/); Load() calls
 // the one that matches the path. Each returns null and sets error on failure
 // (missing file, dlopen failure, missing entry symbol, no instance).
