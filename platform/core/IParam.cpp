@@ -92,7 +92,8 @@ void IParam::InitDouble(const char* name, double defaultVal, double minVal, doub
                         const char* label, int flags, const char* group, const IParamShape& shape,
                         EParamUnit unit, DisplayFunc displayFunc)
 {
-  if (mType == kTypeNone) mType = kTypeDouble;
+  mType = kTypeDouble;
+  mDisplayTexts.clear();
   mName = name ? name : "";
   mLabel = label ? label : "";
   mGroup = group ? group : "";
@@ -114,10 +115,9 @@ void IParam::InitDouble(const char* name, double defaultVal, double minVal, doub
 void IParam::InitEnum(const char* name, int defaultVal, int nEnums, const char* label, int flags,
                       const char* group, std::initializer_list<const char*> listItems)
 {
-  mType = kTypeEnum;
   const int n = std::max(nEnums, 1);
   InitDouble(name, defaultVal, 0.0, n - 1, 1.0, label, flags | kFlagStepped, group, ShapeLinear(), kUnitCustom);
-  mDisplayTexts.clear();
+  mType = kTypeEnum;
   for (const char* item : listItems)
   {
     if (static_cast<int>(mDisplayTexts.size()) >= n) break;

@@ -11,8 +11,9 @@ int RouteIdx(ERoute route) { return route == kInput ? 0 : 1; }
 
 IPlugProcessor::IPlugProcessor(const Config& config, EAPI)
 {
-  mLatency = std::max(config.latency, 0);
-  for (std::vector<double>& line : mBypassDelay) line.assign(static_cast<size_t>(mLatency), 0.0);
+  const int latency = std::max(config.latency, 0);
+  mLatency.store(latency, std::memory_order_relaxed);
+  for (std::vector<double>& line : mBypassDelay) line.assign(static_cast<size_t>(latency), 0.0);
   // Buffers exist from the start, so a host that processes before announcing
   // its block size is still served (in chunks of the default size).
   SetBlockSize(kDefaultBlockSize);
@@ -29,10 +30,11 @@ void IPlugProcessor::ProcessBlock(double**, double** outputs, int nFrames)
 
 void IPlugProcessor::SetLatency(int samples)
 {
-  mLatency = std::max(samples, 0);
-  for (std::vector<double>& line : mBypassDelay) line.assign(static_cast<size_t>(mLatency), 0.0);
+  const int latency = std::max(samples, 0);
+  mLatency.store(latency, std::memory_order_relaxed);
+  for (std::vector<double>& line : mBypassDelay) line.assign(static_cast<size_t>(latency), 0.0);
   mBypassDelayPos = 0;
-  OnLatencyChanged(mLatency);
+  OnLatencyChanged(latency);
 }
 
 void IPlugProcessor::SetBlockSize(int blockSize)

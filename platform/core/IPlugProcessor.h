@@ -9,6 +9,7 @@
 // at a scratch buffer (inputs zeroed whenever the block size changes, outputs
 // discarded). All buffers are sized by SetBlockSize, never on the audio thread.
 
+#include <atomic>
 #include <vector>
 
 #include "Config.h"
@@ -34,19 +35,19 @@ public:
   virtual void OnReset() {}
   virtual void OnActivate(bool /*active*/) {}
 
-  double GetSampleRate() const { return mSampleRate; }
+  double GetSampleRate() const { return mSampleRate.load(std::memory_order_relaxed); }
   int GetBlockSize() const { return mBlockSize; }
-  int GetLatency() const { return mLatency; }
+  int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }
   int GetTailSize() const { return 0; }
-  bool GetBypassed() const { return mBypassed; }
+  bool GetBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
 
   // Stores the latency, resizes and clears the host-bypass delay line and
   // lets the format tell its host (OnLatencyChanged).
   virtual void SetLatency(int samples);
-  void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
+  void SetSampleRate(double sampleRate) { mSampleRate.store(sampleRate, std::memory_order_relaxed); }
   // Resizes every internal buffer (not realtime); zeroes the scratch inputs.
   void SetBlockSize(int blockSize);
-  void SetBypassed(bool bypassed) { mBypassed = bypassed; }
+  void SetBypassed(bool bypassed) { mBypassed.store(bypassed, std::memory_order_relaxed); }
 
   bool IsChannelConnected(ERoute route, int chIdx) const;
   int NChannelsConnected(ERoute route) const;
@@ -77,10 +78,11 @@ private:
   template <class T>
   void PassThrough(int nFrames);
 
-  double mSampleRate = kDefaultSampleRate;
+  // Read by hosts and formats from threads other than the one that sets them.
+  std::atomic<double> mSampleRate{kDefaultSampleRate};
   int mBlockSize = 0;
-  int mLatency = 0;
-  bool mBypassed = false;
+  std::atomic<int> mLatency{0};
+  std::atomic<bool> mBypassed{false};
 
   IChannelData mChannels[2][kMaxNChannels];
   std::vector<double> mScratch[2][kMaxNChannels];   // scratch for unsupplied channels

@@ -1,27 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "TestPlug.h"
-
-// Counts allocations made while a test has switched counting on.
-namespace
-{
-std::atomic<bool> gCountAllocations{false};
-std::atomic<int> gAllocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-  if (gCountAllocations.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -310,15 +293,18 @@ TEST(ProcessorTest, AudioPathsAllocateNothing)
   HostBuffers<double> din(12, 100), dout(12, 100);
   HostBuffers<float> fin(5, 100), fout(5, 100);
 
-  gAllocations = 0;
-  gCountAllocations = true;
+  // The counter sees allocations in this build (sanitizers included).
+  AllocationCounter::Start();
+  auto probe = std::make_unique<std::vector<double>>(4);
+  ASSERT_GE(AllocationCounter::Stop(), 2);
+
+  AllocationCounter::Start();
   Attach(plug, din, dout);
   plug.ProcessBuffers(0.0, 100);
   plug.PassThroughBuffers(0.0, 100);
   Attach(plug, fin, fout);
   plug.ProcessBuffers(0.f, 100);
   plug.PassThroughBuffers(0.f, 100);
-  gCountAllocations = false;
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(AllocationCounter::Stop(), 0);
 }
 } // namespace
