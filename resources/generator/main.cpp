@@ -1,4 +1,6 @@
-// Paints the editor's images into a directory, at double resolution.
+// Paints the editor's images into a directory. They exist at double
+// resolution only, so each is written under its @2x name ("Knob.png" becomes
+// "Knob@2x.png"), which is how the plug-in's loader looks them up.
 //   halvorine-artwork --font Poppins-Medium.ttf --out DIR [NAME.png ...]
 // Without names it writes all of them. Exits non-zero if any image fails.
 
@@ -41,6 +43,12 @@ std::vector<ImageSpec> Images()
     {"SliderBkg.png", 280, 32, 1, PaintSliderTrack},
     {"ABBtn.png", 34, 68, 2, [](Canvas& c) { PaintSquareButton(c, pal::kBlue, kABLabels); }},
   };
+}
+
+std::string StoredName(const std::string& name)
+{
+  const size_t dot = name.rfind('.');
+  return name.substr(0, dot) + "@2x" + name.substr(dot);
 }
 
 int Usage()
@@ -91,7 +99,7 @@ int main(int argc, char** argv)
     }
     art::Canvas canvas(spec.width, spec.height);
     spec.paint(canvas);
-    if (!canvas.WritePNG(out + "/" + spec.name)) ++failures;
+    if (!canvas.WritePNG(out + "/" + StoredName(spec.name))) ++failures;
   }
   return failures == 0 ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 // The built editor images: stored sizes, PNG format and what their frames show.
+// They are stored at double resolution only, under "Name@2x.png".
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -53,12 +54,14 @@ struct Pixels
   }
 };
 
+std::string Stored(const std::string& name) { return kDir + "/" + name.substr(0, name.rfind('.')) + "@2x.png"; }
+
 Pixels Load(const std::string& name)
 {
   Pixels px;
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, (kDir + "/" + name).c_str())) return px;
+  if (!png_image_begin_read_from_file(&img, Stored(name).c_str())) return px;
   img.format = PNG_FORMAT_RGBA;
   px.rgba.resize(PNG_IMAGE_SIZE(img));
   if (!png_image_finish_read(&img, nullptr, px.rgba.data(), 0, nullptr))
@@ -97,7 +100,7 @@ TEST(ResourcesTest, EveryImageIsAnRgba8NonInterlacedPngOfItsStoredSize)
   {
     SCOPED_TRACE(s.name);
     Header h;
-    ASSERT_TRUE(ReadHeader(kDir + "/" + s.name, h));
+    ASSERT_TRUE(ReadHeader(Stored(s.name), h));
     EXPECT_EQ(h.width, s.w);
     EXPECT_EQ(h.height, s.h);
     EXPECT_EQ(h.height % s.frames, 0u);
