@@ -10,14 +10,14 @@ namespace
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-class ParamTest : public ::testing::Test
+class CoreParamTest : public ::testing::Test
 {
 protected:
   IParam& P(int idx) { return *mPlug.GetParam(idx); }
   TestPlug mPlug;
 };
 
-TEST_F(ParamTest, LinearShapeMapsBothWays)
+TEST_F(CoreParamTest, LinearShapeMapsBothWays)
 {
   EXPECT_DOUBLE_EQ(P(kTestCeiling).FromNormalized(0.0), -25.0);
   EXPECT_DOUBLE_EQ(P(kTestCeiling).FromNormalized(1.0), 0.0);
@@ -26,7 +26,7 @@ TEST_F(ParamTest, LinearShapeMapsBothWays)
   EXPECT_NEAR(P(kTestGain).GetDefault(true), 1.0 / 3.0, 1e-12);
 }
 
-TEST_F(ParamTest, ExpShapeMapsBothWays)
+TEST_F(CoreParamTest, ExpShapeMapsBothWays)
 {
   IParam& release = P(kTestRelease);
   EXPECT_NEAR(release.FromNormalized(0.5), 10.0, 1e-12);
@@ -39,7 +39,7 @@ TEST_F(ParamTest, ExpShapeMapsBothWays)
   EXPECT_NEAR(release.GetNormalized(), 0.5, 1e-12);
 }
 
-TEST_F(ParamTest, InitEnumIsSteppedWholeRange)
+TEST_F(CoreParamTest, InitEnumIsSteppedWholeRange)
 {
   const IParam& choice = P(kTestChoice);
   EXPECT_EQ(choice.Type(), IParam::kTypeEnum);
@@ -67,7 +67,7 @@ struct SetCase
   double expected;
 };
 
-TEST_F(ParamTest, SetSnapsSteppedAndClamps)
+TEST_F(CoreParamTest, SetSnapsSteppedAndClamps)
 {
   const SetCase cases[] = {
     {kTestCeiling, 5.0, 0.0},     {kTestCeiling, -30.0, -25.0}, {kTestCeiling, -2.04, -2.04},
@@ -83,7 +83,7 @@ TEST_F(ParamTest, SetSnapsSteppedAndClamps)
   }
 }
 
-TEST_F(ParamTest, SetNormalizedShapesSnapsAndClamps)
+TEST_F(CoreParamTest, SetNormalizedShapesSnapsAndClamps)
 {
   const SetCase cases[] = {
     {kTestMode, 0.3, 0.0},  {kTestMode, 0.7, 1.0},     {kTestChoice, 0.5, 1.0}, {kTestChoice, 0.8, 2.0},
@@ -99,7 +99,7 @@ TEST_F(ParamTest, SetNormalizedShapesSnapsAndClamps)
   EXPECT_DOUBLE_EQ(P(kTestGain).ToNormalized(99.0), 1.0);
 }
 
-TEST_F(ParamTest, NonFiniteValuesNeverReachAParameter)
+TEST_F(CoreParamTest, NonFiniteValuesNeverReachAParameter)
 {
   for (int idx : {kTestCeiling, kTestRelease, kTestMode})
   {
@@ -123,7 +123,7 @@ struct DisplayCase
   const char* expected;
 };
 
-TEST_F(ParamTest, DisplayTexts)
+TEST_F(CoreParamTest, DisplayTexts)
 {
   const DisplayCase cases[] = {
     {kTestCeiling, -2.0, true, "-2.0 dB"}, {kTestCeiling, -2.0, false, "-2.0"},
@@ -142,7 +142,7 @@ TEST_F(ParamTest, DisplayTexts)
   }
 }
 
-TEST_F(ParamTest, DisplayOfOtherValuesAndWithoutTexts)
+TEST_F(CoreParamTest, DisplayOfOtherValuesAndWithoutTexts)
 {
   std::string display;
   P(kTestRelease).GetDisplay(0.5, true, display);
@@ -172,7 +172,7 @@ struct ParseCase
   double expected;
 };
 
-TEST_F(ParamTest, StringToValue)
+TEST_F(CoreParamTest, StringToValue)
 {
   // Current values: Ceiling -2, Release 5, Mode 0, Choice 1.
   const ParseCase cases[] = {

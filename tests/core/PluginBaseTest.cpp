@@ -6,7 +6,7 @@
 
 namespace
 {
-TEST(PluginBaseTest, IdentityComesFromTheConfig)
+TEST(CorePluginBaseTest, IdentityComesFromTheConfig)
 {
   TestPlug plug;
   EXPECT_STREQ(plug.GetPluginName(), "TestPlug");
@@ -26,7 +26,7 @@ TEST(PluginBaseTest, IdentityComesFromTheConfig)
   EXPECT_TRUE(plug.HasUI());
 }
 
-TEST(PluginBaseTest, ChannelConfigurationsFromTheDeclaredString)
+TEST(CorePluginBaseTest, ChannelConfigurationsFromTheDeclaredString)
 {
   TestPlug plug;
   ASSERT_EQ(plug.NIOConfigs(), 12);
@@ -44,7 +44,7 @@ TEST(PluginBaseTest, ChannelConfigurationsFromTheDeclaredString)
   EXPECT_FALSE(plug.LegalIO(0, 0));
 }
 
-TEST(PluginBaseTest, ChannelStringParsing)
+TEST(CorePluginBaseTest, ChannelStringParsing)
 {
   struct Case
   {
@@ -69,7 +69,7 @@ TEST(PluginBaseTest, ChannelStringParsing)
   }
 }
 
-TEST(PluginBaseTest, EditFromTheEditorInformsHostThenRunsHooks)
+TEST(CorePluginBaseTest, EditFromTheEditorInformsHostThenRunsHooks)
 {
   TestPlug plug;
   plug.SendParameterValueFromUI(kTestGain, 0.5);
@@ -85,7 +85,7 @@ TEST(PluginBaseTest, EditFromTheEditorInformsHostThenRunsHooks)
   EXPECT_EQ(plug.GetParam(kTestGain)->Value(), 5.0);
 }
 
-TEST(PluginBaseTest, SetParameterValueRunsTheChangeHookOnly)
+TEST(CorePluginBaseTest, SetParameterValueRunsTheChangeHookOnly)
 {
   TestPlug plug;
   plug.SetParameterValue(kTestMode, 0.9);
@@ -96,7 +96,7 @@ TEST(PluginBaseTest, SetParameterValueRunsTheChangeHookOnly)
   EXPECT_TRUE(plug.mEvents.empty());
 }
 
-TEST(PluginBaseTest, IdleTimerExistsBeforeThePluginBodyAndCallsOnIdleLast)
+TEST(CorePluginBaseTest, IdleTimerExistsBeforeThePluginBodyAndCallsOnIdleLast)
 {
   const int timersBefore = TimerQueue::NumTimers();
   {

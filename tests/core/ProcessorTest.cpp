@@ -63,7 +63,7 @@ void Attach(IPlugProcessor& proc, HostBuffers<T>& in, HostBuffers<T>& out)
   proc.AttachBuffers(kOutput, static_cast<int>(out.mPtrs.size()), out.mPtrs.data());
 }
 
-TEST(ProcessorTest, DefaultsBeforeTheHostSetsAnything)
+TEST(CoreProcessorTest, DefaultsBeforeTheHostSetsAnything)
 {
   TestPlug plug;
   EXPECT_EQ(plug.GetSampleRate(), 48000.0);
@@ -76,7 +76,7 @@ TEST(ProcessorTest, DefaultsBeforeTheHostSetsAnything)
   EXPECT_FALSE(plug.IsChannelConnected(kOutput, kMaxNChannels));
 }
 
-TEST(ProcessorTest, DefaultProcessBlockOutputsSilence)
+TEST(CoreProcessorTest, DefaultProcessBlockOutputsSilence)
 {
   TestPlug plug;
   HostBuffers<double> in(2, 16), out(2, 16);
@@ -88,7 +88,7 @@ TEST(ProcessorTest, DefaultProcessBlockOutputsSilence)
     for (double v : ch) EXPECT_EQ(v, 0.0);
 }
 
-TEST(ProcessorTest, UnsuppliedChannelsGetZeroedScratch)
+TEST(CoreProcessorTest, UnsuppliedChannelsGetZeroedScratch)
 {
   GainPlug plug;
   plug.SetBlockSize(32);
@@ -121,7 +121,7 @@ TEST(ProcessorTest, UnsuppliedChannelsGetZeroedScratch)
   EXPECT_EQ(out.mData[0][0], 2.0);
 }
 
-TEST(ProcessorTest, SinglePrecisionBuffersAreConvertedBothWays)
+TEST(CoreProcessorTest, SinglePrecisionBuffersAreConvertedBothWays)
 {
   GainPlug plug;
   HostBuffers<float> in(3, 8), out(3, 8);
@@ -136,7 +136,7 @@ TEST(ProcessorTest, SinglePrecisionBuffersAreConvertedBothWays)
   }
 }
 
-TEST(ProcessorTest, InPlaceHostBuffers)
+TEST(CoreProcessorTest, InPlaceHostBuffers)
 {
   GainPlug plug;
   HostBuffers<double> d(2, 8);
@@ -157,7 +157,7 @@ TEST(ProcessorTest, InPlaceHostBuffers)
   }
 }
 
-TEST(ProcessorTest, BlocksLongerThanTheBlockSizeAreChunked)
+TEST(CoreProcessorTest, BlocksLongerThanTheBlockSizeAreChunked)
 {
   GainPlug plug;
   plug.SetBlockSize(64);
@@ -192,7 +192,7 @@ TEST(ProcessorTest, BlocksLongerThanTheBlockSizeAreChunked)
   }
 }
 
-TEST(ProcessorTest, EmptyBlockStillReachesThePlugin)
+TEST(CoreProcessorTest, EmptyBlockStillReachesThePlugin)
 {
   GainPlug plug;
   HostBuffers<double> in(1, 1), out(1, 1);
@@ -201,7 +201,7 @@ TEST(ProcessorTest, EmptyBlockStillReachesThePlugin)
   EXPECT_EQ(plug.mBlockSizes, std::vector<int>{0});
 }
 
-TEST(ProcessorTest, SetLatencyStoresAndReports)
+TEST(CoreProcessorTest, SetLatencyStoresAndReports)
 {
   TestPlug plug;
   plug.SetLatency(2440);
@@ -246,7 +246,7 @@ int BypassImpulseDelay(GainPlug& plug, int blockLen, bool inPlace)
   return found;
 }
 
-TEST(ProcessorTest, HostBypassDelaysByExactlyTheLatency)
+TEST(CoreProcessorTest, HostBypassDelaysByExactlyTheLatency)
 {
   for (int latency : {0, 1, 5, 17})
   {
@@ -267,7 +267,7 @@ TEST(ProcessorTest, HostBypassDelaysByExactlyTheLatency)
   }
 }
 
-TEST(ProcessorTest, NewLatencyClearsTheBypassLine)
+TEST(CoreProcessorTest, NewLatencyClearsTheBypassLine)
 {
   GainPlug plug;
   plug.SetLatency(8);
@@ -284,7 +284,7 @@ TEST(ProcessorTest, NewLatencyClearsTheBypassLine)
   }
 }
 
-TEST(ProcessorTest, AudioPathsAllocateNothing)
+TEST(CoreProcessorTest, AudioPathsAllocateNothing)
 {
   GainPlug plug;
   plug.SetBlockSize(32);

@@ -55,7 +55,7 @@ std::vector<std::string> ResetEvents(EParamSource source)
   return events;
 }
 
-class StateTest : public ::testing::Test
+class CoreStateTest : public ::testing::Test
 {
 protected:
   // Values differing from both the defaults and the stored block below.
@@ -72,7 +72,7 @@ protected:
   const std::vector<double> mStored{-11.0, 20.0, 0.0, -4.0, 0.0};
 };
 
-TEST_F(StateTest, SerializeWritesLittleEndianValuesInIndexOrder)
+TEST_F(CoreStateTest, SerializeWritesLittleEndianValuesInIndexOrder)
 {
   IByteChunk chunk;
   EXPECT_TRUE(mPlug.SerializeState(chunk));
@@ -82,7 +82,7 @@ TEST_F(StateTest, SerializeWritesLittleEndianValuesInIndexOrder)
   EXPECT_EQ(chunk.GetData()[7], 0xC0); // -2.0: sign and exponent in the last byte
 }
 
-TEST_F(StateTest, RoundTripRestoresAndResetsEveryParameter)
+TEST_F(CoreStateTest, RoundTripRestoresAndResetsEveryParameter)
 {
   SetNonDefaults();
   const std::vector<double> saved = Values(mPlug);
@@ -95,7 +95,7 @@ TEST_F(StateTest, RoundTripRestoresAndResetsEveryParameter)
   EXPECT_EQ(mPlug.mEvents, ResetEvents(kSourcePresetRecall));
 }
 
-TEST_F(StateTest, ShortBlockRestoresWhatItHoldsAndKeepsTheRest)
+TEST_F(CoreStateTest, ShortBlockRestoresWhatItHoldsAndKeepsTheRest)
 {
   for (int k = 0; k < kNumTestParams; ++k)
   {
@@ -115,7 +115,7 @@ TEST_F(StateTest, ShortBlockRestoresWhatItHoldsAndKeepsTheRest)
   }
 }
 
-TEST_F(StateTest, BytesAfterTheValuesAreIgnored)
+TEST_F(CoreStateTest, BytesAfterTheValuesAreIgnored)
 {
   IByteChunk chunk = Block({-11.0, 20.0, 0.0, -4.0, 0.0});
   const int32_t trailer = 1;
@@ -124,7 +124,7 @@ TEST_F(StateTest, BytesAfterTheValuesAreIgnored)
   EXPECT_EQ(Values(mPlug), mStored);
 }
 
-TEST_F(StateTest, StoredValuesAreSnappedAndClamped)
+TEST_F(CoreStateTest, StoredValuesAreSnappedAndClamped)
 {
   EXPECT_EQ(mPlug.UnserializeParams(Block({5.0, 0.5, 0.6, -99.0, 1.5}), 0), kBlockBytes);
   EXPECT_EQ(Values(mPlug), (std::vector<double>{0.0, 1.0, 1.0, -10.0, 2.0}));
@@ -132,7 +132,7 @@ TEST_F(StateTest, StoredValuesAreSnappedAndClamped)
   EXPECT_EQ(Values(mPlug), (std::vector<double>{-25.0, 100.0, 0.0, 20.0, 0.0}));
 }
 
-TEST_F(StateTest, NonFiniteStoredValuesKeepTheirParameter)
+TEST_F(CoreStateTest, NonFiniteStoredValuesKeepTheirParameter)
 {
   SetNonDefaults();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -142,7 +142,7 @@ TEST_F(StateTest, NonFiniteStoredValuesKeepTheirParameter)
   EXPECT_EQ(mPlug.mEvents, ResetEvents(kSourcePresetRecall));
 }
 
-TEST_F(StateTest, RestoreFromAnOffset)
+TEST_F(CoreStateTest, RestoreFromAnOffset)
 {
   IByteChunk chunk;
   const int32_t header = 0x12345678;
@@ -159,7 +159,7 @@ TEST_F(StateTest, RestoreFromAnOffset)
   EXPECT_EQ(Values(mPlug), before);
 }
 
-TEST_F(StateTest, ResetCallsBothHooksForEveryParameterInOrder)
+TEST_F(CoreStateTest, ResetCallsBothHooksForEveryParameterInOrder)
 {
   mPlug.OnParamReset(kSourceReset);
   EXPECT_EQ(mPlug.mEvents, ResetEvents(kSourceReset));
@@ -167,7 +167,7 @@ TEST_F(StateTest, ResetCallsBothHooksForEveryParameterInOrder)
 
 // ---- presets ---------------------------------------------------------------
 
-TEST_F(StateTest, DefaultPresetsFillFreeSlotsInOrder)
+TEST_F(CoreStateTest, DefaultPresetsFillFreeSlotsInOrder)
 {
   ASSERT_EQ(mPlug.NPresets(), 3);
   mPlug.MakeDefaultPreset("Default", 1);
@@ -184,7 +184,7 @@ TEST_F(StateTest, DefaultPresetsFillFreeSlotsInOrder)
   EXPECT_STREQ(mPlug.GetPresetName(-1), "");
 }
 
-TEST_F(StateTest, RestorePresetRecallsItsStateAndInformsTheEditor)
+TEST_F(CoreStateTest, RestorePresetRecallsItsStateAndInformsTheEditor)
 {
   mPlug.MakeDefaultPreset("Default", 1);
   const std::vector<double> defaults = Values(mPlug);
@@ -200,7 +200,7 @@ TEST_F(StateTest, RestorePresetRecallsItsStateAndInformsTheEditor)
   EXPECT_EQ(mPlug.mEvents, expected);
 }
 
-TEST_F(StateTest, OutOfRangePresetIndicesAreRefused)
+TEST_F(CoreStateTest, OutOfRangePresetIndicesAreRefused)
 {
   mPlug.MakeDefaultPreset("Default", 3);
   SetNonDefaults();
@@ -214,7 +214,7 @@ TEST_F(StateTest, OutOfRangePresetIndicesAreRefused)
   }
 }
 
-TEST_F(StateTest, ModifyCurrentPresetStoresCurrentState)
+TEST_F(CoreStateTest, ModifyCurrentPresetStoresCurrentState)
 {
   mPlug.MakeDefaultPreset("Default", 3);
   ASSERT_TRUE(mPlug.RestorePreset(1));

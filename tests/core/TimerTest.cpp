@@ -9,7 +9,7 @@
 
 namespace
 {
-TEST(TimerTest, FiresOncePerElapsedPeriod)
+TEST(CoreTimerTest, FiresOncePerElapsedPeriod)
 {
   int calls = 0;
   auto timer = Timer::Create([&](Timer&) { ++calls; }, 20);
@@ -25,7 +25,7 @@ TEST(TimerTest, FiresOncePerElapsedPeriod)
   }
 }
 
-TEST(TimerTest, StopEndsCallsAndUnregisters)
+TEST(CoreTimerTest, StopEndsCallsAndUnregisters)
 {
   const int before = TimerQueue::NumTimers();
   int calls = 0;
@@ -42,7 +42,7 @@ TEST(TimerTest, StopEndsCallsAndUnregisters)
   timer->Stop(); // twice is harmless
 }
 
-TEST(TimerTest, CallbackMayStopItself)
+TEST(CoreTimerTest, CallbackMayStopItself)
 {
   int calls = 0;
   auto timer = Timer::Create([&](Timer& t) { ++calls; t.Stop(); }, 10);
@@ -57,7 +57,7 @@ struct Counter
   int calls = 0;
 };
 
-TEST(TimerTest, TimerDestroyedDuringATickIsNotCalledAfterwards)
+TEST(CoreTimerTest, TimerDestroyedDuringATickIsNotCalledAfterwards)
 {
   auto counterB = std::make_unique<Counter>();
   std::unique_ptr<Timer> timerB;
@@ -77,7 +77,7 @@ TEST(TimerTest, TimerDestroyedDuringATickIsNotCalledAfterwards)
   EXPECT_EQ(callsA, 2);
 }
 
-TEST(TimerTest, TimerMayDestroyItselfFromItsCallback)
+TEST(CoreTimerTest, TimerMayDestroyItselfFromItsCallback)
 {
   auto counter = std::make_unique<Counter>();
   std::unique_ptr<Timer> timer;
@@ -92,7 +92,7 @@ TEST(TimerTest, TimerMayDestroyItselfFromItsCallback)
   EXPECT_EQ(counter->calls, 1);
 }
 
-TEST(TimerTest, TimerCreatedDuringATickJoinsLater)
+TEST(CoreTimerTest, TimerCreatedDuringATickJoinsLater)
 {
   std::unique_ptr<Timer> late;
   int lateCalls = 0;
@@ -107,7 +107,7 @@ TEST(TimerTest, TimerCreatedDuringATickJoinsLater)
 
 // Timers made and destroyed on another thread while the main thread ticks:
 // a callback must never run once its timer's destructor has returned.
-TEST(TimerConcurrencyTest, RegistrationFromAnotherThreadWhileTicking)
+TEST(CoreTimerConcurrencyTest, RegistrationFromAnotherThreadWhileTicking)
 {
   std::atomic<bool> done{false};
   std::thread worker([&] {
