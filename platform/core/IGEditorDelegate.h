@@ -30,6 +30,11 @@ public:
   void DestroyGraphics();
   void LayoutUI(IGraphics* pGraphics);
 
+  // A right-button press on a control bound to paramIdx, at (x, y) in
+  // logical pixels: show the host's context menu for that parameter. The
+  // control never sees the press. False: no menu was shown.
+  virtual bool PopupHostContextMenuForParam(int /*paramIdx*/, float /*x*/, float /*y*/) { return false; }
+
   GraphicsFactory mMakeGraphicsFunc; // null: a plain surface of the editor size
   LayoutFunction mLayoutFunc;        // null: nothing attached
 

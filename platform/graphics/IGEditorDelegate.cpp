@@ -1,5 +1,6 @@
 #include "../core/IGEditorDelegate.h"
 
+#include "../core/IParam.h"
 #include "IGraphics.h"
 
 IGEditorDelegate::IGEditorDelegate(int nParams) : IEditorDelegate(nParams) {}
@@ -10,6 +11,7 @@ IGraphics* IGEditorDelegate::CreateGraphics()
 {
   if (mGraphics) return mGraphics;
   mGraphics = mMakeGraphicsFunc ? mMakeGraphicsFunc() : MakeGraphics(*this, GetEditorWidth(), GetEditorHeight(), 60, 1.f);
+  // The size and scale of the last closing, applied under the initial limits.
   if (mGraphics && mLastScale > 0.f) mGraphics->Resize(mLastWidth, mLastHeight, mLastScale);
   if (mGraphics) LayoutUI(mGraphics);
   return mGraphics;
@@ -26,8 +28,9 @@ void IGEditorDelegate::DestroyGraphics()
   mLastWidth = mGraphics->Width();
   mLastHeight = mGraphics->Height();
   mLastScale = mGraphics->GetDrawScale();
-  delete mGraphics;
-  mGraphics = nullptr;
+  IGraphics* pGraphics = mGraphics;
+  mGraphics = nullptr; // nothing reaches a surface being deleted
+  delete pGraphics;
 }
 
 void* IGEditorDelegate::OpenWindow(void* pParent)
@@ -44,5 +47,15 @@ void IGEditorDelegate::CloseWindow()
 
 void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized)
 {
-  OnParamChangeUI(paramIdx, kSourceDelegate);
+  if (mGraphics)
+  {
+    if (!normalized)
+    {
+      if (const IParam* pParam = GetParam(paramIdx)) value = pParam->ToNormalized(value);
+    }
+    mGraphics->ForControlsWithParam(paramIdx, [value](IControl* pControl, int valIdx) {
+      pControl->SetValueFromDelegate(value, valIdx);
+    });
+  }
+  IEditorDelegate::SendParameterValueFromDelegate(paramIdx, value, normalized);
 }

@@ -1,0 +1,72 @@
+#pragma once
+// Bitmaps: decoded pixels (APIBitmap, shared through a process-wide cache) and
+// the light handle controls keep (IBitmap). A bitmap's logical size is its
+// stored pixel size divided by the resolution of the file it came from
+// ("Knob@2x.png" has resolution 2). Frames of a strip are stacked vertically
+// or laid side by side.
+
+#include <memory>
+#include <string>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+// Decoded pixels (a cairo image surface, ARGB32 premultiplied).
+class APIBitmap
+{
+public:
+  // Takes ownership of one reference to the surface.
+  APIBitmap(cairo_surface_t* pSurface, int resolution);
+  ~APIBitmap();
+  APIBitmap(const APIBitmap&) = delete;
+  APIBitmap& operator=(const APIBitmap&) = delete;
+
+  cairo_surface_t* GetSurface() const { return mSurface; }
+  int PixelWidth() const { return mWidth; }
+  int PixelHeight() const { return mHeight; }
+  int GetResolution() const { return mResolution; } // stored pixels per logical pixel
+
+private:
+  cairo_surface_t* mSurface;
+  int mWidth, mHeight, mResolution;
+};
+
+class IBitmap
+{
+public:
+  IBitmap() = default;
+  IBitmap(std::shared_ptr<APIBitmap> pAPIBitmap, int nFrames, bool framesAreHorizontal, const std::string& name);
+
+  // False when the image could not be loaded: drawing it paints a placeholder.
+  bool IsValid() const { return mAPIBitmap != nullptr; }
+  int W() const { return mAPIBitmap ? mAPIBitmap->PixelWidth() / mAPIBitmap->GetResolution() : 0; }
+  int H() const { return mAPIBitmap ? mAPIBitmap->PixelHeight() / mAPIBitmap->GetResolution() : 0; }
+  int N() const { return mN; }
+  // One frame (integer division by the frame count).
+  int FW() const { return mFramesAreHorizontal ? W() / mN : W(); }
+  int FH() const { return mFramesAreHorizontal ? H() : H() / mN; }
+  bool GetFramesAreHorizontal() const { return mFramesAreHorizontal; }
+  int GetResolution() const { return mAPIBitmap ? mAPIBitmap->GetResolution() : 1; }
+  const std::string& GetResourceName() const { return mResourceName; }
+  APIBitmap* GetAPIBitmap() const { return mAPIBitmap.get(); }
+
+private:
+  std::shared_ptr<APIBitmap> mAPIBitmap;
+  int mN = 1;
+  bool mFramesAreHorizontal = false;
+  std::string mResourceName;
+};
+
+// Process-wide cache of decoded images keyed by file name and target scale,
+// safe to use from several editors at once.
+namespace BitmapCache
+{
+// The decoded image for a file name, loading it on first use; nullptr (and a
+// message on stderr) when no file or embedded resource of that name exists.
+// The lookup tries "name@<s>x.ext" for s = targetScale and above, then below,
+// where s = 1 means the plain name.
+std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale);
+// Decodes a PNG held in memory (no caching).
+std::shared_ptr<APIBitmap> DecodePNG(const void* pData, size_t size, int resolution);
+void Clear();
+int Size();
+} // namespace BitmapCache

@@ -1,0 +1,99 @@
+#include "IGraphicsFonts.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "IGraphicsResources.h"
+
+namespace
+{
+// Faces live as long as the process: Cairo may keep using a face after the
+// editor that loaded it has closed, and a second editor reuses it.
+struct Font
+{
+  std::vector<unsigned char> bytes;
+  FT_Face ftFace = nullptr;
+  cairo_font_face_t* face = nullptr;
+};
+
+std::mutex sMutex;
+FT_Library sLibrary = nullptr;
+std::unordered_map<std::string, std::unique_ptr<Font>> sFonts;
+
+bool Register(const std::string& id, std::vector<unsigned char> bytes, const char* what)
+{
+  std::lock_guard<std::mutex> lock(sMutex);
+  if (sFonts.count(id)) return true;
+  if (!sLibrary && FT_Init_FreeType(&sLibrary) != 0)
+  {
+    sLibrary = nullptr;
+    std::fprintf(stderr, "Halvorine: FreeType failed to start; text uses a default face\n");
+    return false;
+  }
+  auto pFont = std::make_unique<Font>();
+  pFont->bytes = std::move(bytes);
+  if (pFont->bytes.empty() ||
+      FT_New_Memory_Face(sLibrary, pFont->bytes.data(), static_cast<FT_Long>(pFont->bytes.size()), 0, &pFont->ftFace) != 0)
+  {
+    std::fprintf(stderr, "Halvorine: font \"%s\" (%s) is not a readable font; text uses a default face\n", id.c_str(),
+                 what);
+    return false;
+  }
+  pFont->face = cairo_ft_font_face_create_for_ft_face(pFont->ftFace, 0);
+  if (cairo_font_face_status(pFont->face) != CAIRO_STATUS_SUCCESS)
+  {
+    cairo_font_face_destroy(pFont->face);
+    FT_Done_Face(pFont->ftFace);
+    std::fprintf(stderr, "Halvorine: font \"%s\" (%s) cannot be used; text uses a default face\n", id.c_str(), what);
+    return false;
+  }
+  sFonts[id] = std::move(pFont);
+  return true;
+}
+} // namespace
+
+namespace IGraphicsFonts
+{
+bool LoadFont(const char* fontID, const char* fileName)
+{
+  if (!fontID || !fileName) return false;
+  {
+    std::lock_guard<std::mutex> lock(sMutex);
+    if (sFonts.count(fontID)) return true;
+  }
+  const IGraphicsResources::Location loc = IGraphicsResources::Find(fileName);
+  if (loc.data) return Register(fontID, std::vector<unsigned char>(loc.data, loc.data + loc.size), fileName);
+  if (!loc.path.empty())
+  {
+    std::ifstream in(loc.path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Register(fontID, std::move(bytes), loc.path.c_str());
+  }
+  std::fprintf(stderr, "Halvorine: font file \"%s\" not found; text uses a default face\n", fileName);
+  return false;
+}
+
+bool LoadFont(const char* fontID, const void* pData, size_t size)
+{
+  if (!fontID || !pData) return false;
+  const auto* p = static_cast<const unsigned char*>(pData);
+  return Register(fontID, std::vector<unsigned char>(p, p + size), "memory");
+}
+
+cairo_font_face_t* GetFace(const std::string& fontID)
+{
+  std::lock_guard<std::mutex> lock(sMutex);
+  auto it = sFonts.find(fontID);
+  return it == sFonts.end() ? nullptr : it->second->face;
+}
+} // namespace IGraphicsFonts

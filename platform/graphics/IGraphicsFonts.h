@@ -1,0 +1,19 @@
+#pragma once
+// Process-wide registry of TrueType fonts (FreeType faces for Cairo), by name.
+
+#include <cstddef>
+#include <string>
+
+typedef struct _cairo_font_face cairo_font_face_t;
+
+namespace IGraphicsFonts
+{
+// Registers the font found under fileName (see IGraphicsResources) as fontID.
+// A name already registered is kept. False, with a message on stderr, when the
+// file is missing or not a font; text in that font then uses a default face.
+bool LoadFont(const char* fontID, const char* fileName);
+// The same from bytes in memory (copied).
+bool LoadFont(const char* fontID, const void* pData, size_t size);
+// The face registered as fontID, or nullptr.
+cairo_font_face_t* GetFace(const std::string& fontID);
+} // namespace IGraphicsFonts
