@@ -1,7 +1,6 @@
 #include "IPlugProcessor.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -168,10 +167,10 @@ void IPlugProcessor::ProcessBuffers(float, int nFrames)
   ProcessBuffers(0.0, nFrames);
 }
 
-template <class T>
+// Each channel reads whichever host buffer it has, so one routine serves both
+// precisions.
 void IPlugProcessor::PassThrough(int nFrames)
 {
-  (void)sizeof(T);
   if (nFrames <= 0) return;
   const int len = static_cast<int>(mBypassDelay[0].size());
   for (int c = 0; c < kMaxNChannels; ++c)
@@ -198,5 +197,5 @@ void IPlugProcessor::PassThrough(int nFrames)
   if (len > 0) mBypassDelayPos = static_cast<int>((static_cast<long long>(mBypassDelayPos) + nFrames) % len);
 }
 
-void IPlugProcessor::PassThroughBuffers(double, int nFrames) { PassThrough<double>(nFrames); }
-void IPlugProcessor::PassThroughBuffers(float, int nFrames) { PassThrough<float>(nFrames); }
+void IPlugProcessor::PassThroughBuffers(double, int nFrames) { PassThrough(nFrames); }
+void IPlugProcessor::PassThroughBuffers(float, int nFrames) { PassThrough(nFrames); }

@@ -75,7 +75,6 @@ protected:
 private:
   // One chunk of at most the block size, offset frames into the host's buffers.
   void ProcessChunk(int offset, int nFrames);
-  template <class T>
   void PassThrough(int nFrames);
 
   // Read by hosts and formats from threads other than the one that sets them.
