@@ -70,6 +70,8 @@ public:
   int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
   // Fills the first nPresets slots not yet captured with the current state.
   void MakeDefaultPreset(const char* name = "Empty", int nPresets = 1);
+  // Restores the slot's state, makes it current, calls OnRestoreState. False
+  // (nothing changed) for an index out of range or a slot never captured.
   bool RestorePreset(int idx);
   void ModifyCurrentPreset(const char* name = nullptr); // store the current state into the current slot
   bool SerializePresets(IByteChunk& chunk) const;
@@ -77,6 +79,9 @@ public:
   // State: the parameter values as little-endian doubles in index order.
   bool SerializeParams(IByteChunk& chunk) const;
   // Returns the position after the last value read, or -1 for a short block.
+  // A short block restores the whole values it holds and keeps every other
+  // parameter; a non-finite value keeps its parameter. Stepped values snap,
+  // all clamp. Always ends with OnParamReset(kSourcePresetRecall).
   int UnserializeParams(const IByteChunk& chunk, int startPos);
   virtual bool SerializeState(IByteChunk& chunk) const { return SerializeParams(chunk); }
   virtual int UnserializeState(const IByteChunk& chunk, int startPos) { return UnserializeParams(chunk, startPos); }
