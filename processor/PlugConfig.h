@@ -54,3 +54,32 @@ constexpr const char* kAAXMfrName = "Tsvn";
 constexpr uint32_t kAAXNativeTypeIDPrefix = MakeFourCC('Q', 'v', 'f', 0);  // last byte: config 1..9, A, B, C
 constexpr uint32_t kAAXAudioSuiteTypeIDPrefix = MakeFourCC('Q', 'v', 'a', 0);
 constexpr const char* kAAXMidiNodeName = "Halvorine Midi";
+
+// The construction record every format base receives, in the platform's field order.
+inline Config MakePlugConfig(int nParams, int nPresets)
+{
+  return Config{nParams,
+                nPresets,
+                kPlugChannelIO,
+                kPlugName,
+                kPlugProductName,
+                kPlugMfrName,
+                kPlugVersion,
+                static_cast<int>(kPlugUniqueID),
+                static_cast<int>(kPlugMfrID),
+                kPlugLatency,
+                kPlugDoesMidiIn,
+                kPlugDoesMidiOut,
+                kPlugDoesMPE,
+                kPlugDoesChunks,
+                kPlugType,
+                kPlugHasUI,
+                kPlugWidth,
+                kPlugHeight,
+                kPlugMinWidth,
+                kPlugMaxWidth,
+                kPlugMinHeight,
+                kPlugMaxHeight,
+                kPlugHostResize,
+                kPlugBundleID};
+}

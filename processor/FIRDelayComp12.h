@@ -1,0 +1,38 @@
+#pragma once
+// Twelve-channel fixed delay line of the dry path: every channel is delayed by
+// the same number of frames, with one shared ring position.
+
+#include <vector>
+
+class FIRDelayComp12
+{
+public:
+  static constexpr int kNumChannels = 12;
+
+  FIRDelayComp12();
+  ~FIRDelayComp12();
+  FIRDelayComp12(const FIRDelayComp12&) = delete;
+  FIRDelayComp12& operator=(const FIRDelayComp12&) = delete;
+
+  // Sets the delay, sizes every buffer to it (shrinking keeps the storage)
+  // and clears them; the position returns to 0. The delay must be at least 1.
+  void SetUpDelay(int delaySamples);
+  // Clears the current length of every buffer; the position returns to 0.
+  void ClearAudioBuffers();
+  // One frame: the twelve outputs are the inputs of mDelaySamples calls ago.
+  void Process12(float in1, float in2, float in3, float in4, float in5, float in6, float in7, float in8,
+                 float in9, float in10, float in11, float in12, float& out1, float& out2, float& out3,
+                 float& out4, float& out5, float& out6, float& out7, float& out8, float& out9, float& out10,
+                 float& out11, float& out12);
+
+  // Block form of Process12, for the processor's inner loop: runs nFrames
+  // frames of one channel starting at the current position, without moving
+  // it. Calling it for all twelve channels and then AdvanceIndex(nFrames) is
+  // the same as nFrames calls of Process12. in and out must not overlap.
+  void DelayChannel(int ch, const float* in, float* out, int nFrames);
+  void AdvanceIndex(int nFrames);
+
+  std::vector<float> mDelayBuffers[kNumChannels];
+  int mDelaySamples = 10;
+  int mIndex = 0;
+};

@@ -1,0 +1,159 @@
+#pragma once
+// Halvorine: a twelve-channel zero-crossing look-ahead peak limiter. One object
+// is the audio processor, the parameter owner and the editor delegate; the
+// processor and the editor meet only through the members below.
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "FIRDelayComp12.h"
+#include "PlugConfig.h"
+#include "PluginBase.h"
+
+constexpr int kNumChannels = 12;
+
+enum EParams
+{
+  kCeiling = 0,
+  kGain,
+  kRelease,
+  kABRelease,
+  kOutTrim,
+  kBypass,
+  kDrive1, kDrive2, kDrive3, kDrive4, kDrive5, kDrive6,
+  kDrive7, kDrive8, kDrive9, kDrive10, kDrive11, kDrive12,
+  kCTrim1, kCTrim2, kCTrim3, kCTrim4, kCTrim5, kCTrim6,
+  kCTrim7, kCTrim8, kCTrim9, kCTrim10, kCTrim11, kCTrim12,
+  kSolo1, kSolo2, kSolo3, kSolo4, kSolo5, kSolo6,
+  kSolo7, kSolo8, kSolo9, kSolo10, kSolo11, kSolo12,
+  kByp1, kByp2, kByp3, kByp4, kByp5, kByp6,
+  kByp7, kByp8, kByp9, kByp10, kByp11, kByp12,
+  kNumParams
+};
+static_assert(kNumParams == 54, "54 host-visible parameters");
+
+// Look-ahead length (and latency) by sample-rate band.
+constexpr int kLookAheadShort = 2440;
+constexpr int kLookAheadMedium = 4880;
+constexpr int kLookAheadLong = 9760;
+// Floor of every channel's peak: keeps ceiling / peak finite.
+constexpr float kPeakFloor = 1e-5f;
+
+// Decibels to a linear factor, in single precision: the division and the
+// power of ten are both single-precision operations.
+inline float DBToLinear(float dB)
+{
+  return std::pow(10.0f, dB / 20.0f);
+}
+
+// Members shared between threads are relaxed lock-free atomics: whole-value
+// loads and stores without ordering, so the audio thread never waits.
+using AtomicFloat = std::atomic<float>;
+using AtomicBool = std::atomic<bool>;
+using AtomicInt = std::atomic<int>;
+static_assert(AtomicFloat::is_always_lock_free && AtomicBool::is_always_lock_free &&
+                AtomicInt::is_always_lock_free,
+              "shared members must be lock-free");
+
+class Halvorine final : public PluginBaseClass
+{
+public:
+  explicit Halvorine(const InstanceInfo& info);
+  ~Halvorine() override;
+
+  void OnParamChange(int paramIdx) override;
+  using PluginBaseClass::OnParamChange;
+
+  void OnReset() override;
+  void OnActivate(bool active) override;
+
+  // State kept from block to block, per channel c (index 0 is channel 1):
+  //   mLookAheadBuf[c]       ring of driven samples (linear), mLookAheadLen long;
+  //                          gains are multiplied into it in place. One position,
+  //                          mLookAheadPos, serves all twelve rings and moves
+  //                          backwards one step per sample.
+  //   mDelayComp             dry (undriven) input, delayed by mLookAheadLen samples.
+  //   mPeak[c]               largest |driven sample| of the open segment, linear,
+  //                          never below kPeakFloor.
+  //   mPrevSample[c]         previous driven sample (linear): sign-change test.
+  //   mSamplesSinceUpdate[c] samples since the last gain update (samples).
+  //   mLimitGain[c], mPrevLimitGain[c]  gain of the last update (linear, <= 1).
+  //   mGainMeter[c], mHeldGainMeter[c]  published gains (linear); mHoldCount[c]
+  //                          samples of hold left for the held marker.
+  // Parameter members are read once at the start of each block.
+  void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+
+  // --- members, in declaration order -------------------------------------
+  std::vector<float> mLookAheadBuf[kNumChannels];
+  int mLookAheadPos = 0;
+  int mLookAheadLen = 0;
+  std::unique_ptr<FIRDelayComp12> mDelayComp;
+  float mDrySample[kNumChannels] = {};
+  double* mInCursor[kNumChannels] = {};
+  double* mOutCursor[kNumChannels] = {};
+  AtomicBool mOutputConnected[kNumChannels] = {};
+  float mInSample[kNumChannels] = {};
+  float mOutSample[kNumChannels] = {};
+  AtomicFloat mGainDB{0.f};
+  AtomicFloat mGainLin{0.f};
+  AtomicFloat mCeilingDB{0.f};
+  AtomicFloat mCeilingLin{0.f};
+  AtomicFloat mRelease{0.f};
+  AtomicFloat mReleaseCoef{0.f};
+  AtomicFloat mReleaseRetain{0.f};
+  AtomicFloat mOutTrimDB{0.f};
+  AtomicFloat mOutTrimLin{0.f};
+  AtomicBool mSolo[kNumChannels] = {};
+  AtomicBool mAudible[kNumChannels] = {};
+  AtomicBool mChanBypass[kNumChannels] = {};
+  float mCachedSampleRate = 0.f;
+  float mPeak[kNumChannels] = {};
+  float mPrevSample[kNumChannels] = {};
+  AtomicFloat mDriveDB[kNumChannels] = {};
+  AtomicFloat mDriveLin[kNumChannels] = {};
+  AtomicFloat mCTrimDB[kNumChannels] = {};
+  AtomicFloat mCTrimLin[kNumChannels] = {};
+  AtomicFloat mChanCeiling[kNumChannels] = {};
+  AtomicFloat mCurveMaxGain{0.f};
+  AtomicFloat mCurveScale{0.f};
+  float mPrevLimitGain[kNumChannels] = {};
+  float mLimitGain[kNumChannels] = {};
+  AtomicFloat mGainMeter[kNumChannels] = {};
+  AtomicFloat mHeldGainMeter[kNumChannels] = {};
+  int mSamplesSinceUpdate[kNumChannels] = {};
+  AtomicInt mHoldCount[kNumChannels] = {};
+  int mMinUpdateSamples = 0;
+  int mHoldSamples = 0;
+  int mLatencySamples = 0;
+  AtomicBool mBypass{false};
+  AtomicBool mReleaseCurveB{false};
+  AtomicBool mMetersReady{false};
+  bool mSendParamsOnIdle = false;
+
+private:
+  struct BlockSettings;
+
+  void InitMembers();
+  void DeclareParams();
+  void RecomputeRelease();
+  void ApplyIsolate();
+  bool IsSetUp() const;
+  void ReadInputs(double** inputs, int offset, int nFrames, const BlockSettings& s);
+  void LimitChannel(int c, int nFrames, const BlockSettings& s);
+  void UpdateGain(int c, int n, int pos, float peak, const BlockSettings& s);
+  void WriteChannel(int c, double* out, int nFrames, const BlockSettings& s);
+
+  // Working storage of ProcessBlock, inside the object so processing
+  // allocates nothing. A block is processed in chunks of kChunk frames.
+  struct LimiterWork
+  {
+    static constexpr int kChunk = 256;
+    float mDriven[kNumChannels][kChunk + 1]; // [0]: the sample before the chunk
+    float mDry[kNumChannels][kChunk];
+    float mRingOut[kChunk];
+    float mUndriven[kChunk];
+  };
+  LimiterWork mWork;
+};

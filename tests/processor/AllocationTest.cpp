@@ -1,0 +1,86 @@
+// Processing allocates nothing: the global allocation functions are replaced
+// by counting ones for this test binary.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "TestSignals.h"
+
+namespace
+{
+thread_local bool tCounting = false;
+std::atomic<long> gAllocations{0};
+
+void* Allocate(std::size_t size)
+{
+  if (tCounting) ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
+// Counts the allocations the calling thread makes while fn runs.
+template <class Fn>
+long CountAllocations(Fn&& fn)
+{
+  gAllocations = 0;
+  tCounting = true;
+  fn();
+  tCounting = false;
+  return gAllocations.load();
+}
+} // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(ProcessorAllocation, CounterSeesAllocations)
+{
+  EXPECT_GT(CountAllocations([] { delete new int(1); }), 0);
+}
+
+TEST(ProcessorAllocation, ProcessingAndParameterChangesAllocateNothing)
+{
+  InProcessHost host(96000.0, 1024);
+  const Signal in = MusicLike(40000, 96000.0, 41u);
+  Signal out = MakeSignal(40000);
+  host.Process(in, out, 0, 1024); // first call outside the count
+  const long n = CountAllocations([&] {
+    for (int offset = 1024; offset + 1024 <= 40000; offset += 1024)
+    {
+      host.Process(in, out, offset, offset % 3 ? 1024 : 17);
+      host.SetParam(kGain, offset % 20);
+      host.SetParam(kSolo2 + offset % 5, offset % 2);
+      host.SetParam(kRelease, 1 + offset % 99);
+    }
+    double* inPtrs[kNumChannels];
+    double* outPtrs[kNumChannels];
+    for (int c = 0; c < kNumChannels; ++c)
+    {
+      inPtrs[c] = const_cast<double*>(in[c].data());
+      outPtrs[c] = out[c].data();
+    }
+    host->ProcessBlock(inPtrs, outPtrs, 1024);
+    host->ProcessBlock(inPtrs, outPtrs, 0);
+  });
+  EXPECT_EQ(n, 0);
+}
+
+TEST(ProcessorAllocation, SetUpAtABandUsedBeforeAllocatesNothing)
+{
+  InProcessHost host(192000.0, 1024);
+  host.SetUp(48000.0, 1024);
+  EXPECT_EQ(CountAllocations([&] {
+              host->SetSampleRate(96000.0);
+              host->OnReset();
+              host->SetSampleRate(96000.0);
+              host->OnReset();
+            }),
+            0);
+}
