@@ -226,7 +226,8 @@ bool IGraphics::IsDirty(IRECTList& rects)
   ForAllControls([&](IControl* pControl) {
     if (pControl->IsDirty())
     {
-      rects.Add(pControl->GetRECT());
+      // The whole area the control may paint, antialiased edges included.
+      rects.Add(pControl->GetRECT().GetPadded(0.75f));
       dirty = true;
     }
   });
