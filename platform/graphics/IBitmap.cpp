@@ -1,5 +1,7 @@
 #include "IBitmap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -16,7 +18,64 @@ APIBitmap::APIBitmap(cairo_surface_t* pSurface, int resolution)
 {
 }
 
-APIBitmap::~APIBitmap() { cairo_surface_destroy(mSurface); }
+APIBitmap::~APIBitmap()
+{
+  for (ScaledFrames& set : mScaled)
+    for (cairo_surface_t* pFrame : set.frames)
+      if (pFrame) cairo_surface_destroy(pFrame);
+  cairo_surface_destroy(mSurface);
+}
+
+cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal, int frameIdx, float scale)
+{
+  if (nFrames < 1 || frameIdx < 0 || frameIdx >= nFrames || !(scale > 0.f)) return nullptr;
+  const int w = mWidth / mResolution, h = mHeight / mResolution; // logical
+  const int fw = framesAreHorizontal ? w / nFrames : w, fh = framesAreHorizontal ? h : h / nFrames;
+  if (fw <= 0 || fh <= 0) return nullptr;
+
+  std::lock_guard<std::mutex> lock(mScaledMutex);
+  ScaledFrames* pSet = nullptr;
+  for (ScaledFrames& set : mScaled)
+    if (set.n == nFrames && set.horizontal == framesAreHorizontal && set.scale == scale) pSet = &set;
+  if (!pSet)
+  {
+    if (mScaled.size() >= 2)
+    {
+      // Evict the least recently used scale (a resize drag passes through many).
+      auto oldest = mScaled.begin();
+      for (auto it = mScaled.begin(); it != mScaled.end(); ++it)
+        if (it->lastUse < oldest->lastUse) oldest = it;
+      for (cairo_surface_t* pFrame : oldest->frames)
+        if (pFrame) cairo_surface_destroy(pFrame);
+      mScaled.erase(oldest);
+    }
+    mScaled.push_back(ScaledFrames{nFrames, framesAreHorizontal, scale, 0, std::vector<cairo_surface_t*>(nFrames, nullptr)});
+    pSet = &mScaled.back();
+  }
+  pSet->lastUse = ++mUseCounter;
+
+  cairo_surface_t*& pFrame = pSet->frames[frameIdx];
+  if (!pFrame)
+  {
+    const int srcX = framesAreHorizontal ? w * frameIdx / nFrames : 0;
+    const int srcY = framesAreHorizontal ? 0 : h * frameIdx / nFrames;
+    const int tw = static_cast<int>(std::ceil(fw * scale - 1e-3f)), th = static_cast<int>(std::ceil(fh * scale - 1e-3f));
+    pFrame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, tw), std::max(1, th));
+    // Only this frame's pixels, padded at the edges: no bleeding from its neighbours.
+    cairo_surface_t* pSub = cairo_surface_create_for_rectangle(mSurface, srcX * mResolution, srcY * mResolution,
+                                                               fw * mResolution, fh * mResolution);
+    cairo_t* cr = cairo_create(pFrame);
+    cairo_scale(cr, double(scale) / mResolution, double(scale) / mResolution);
+    cairo_set_source_surface(cr, pSub, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(pSub);
+  }
+  return cairo_surface_reference(pFrame);
+}
 
 IBitmap::IBitmap(std::shared_ptr<APIBitmap> pAPIBitmap, int nFrames, bool framesAreHorizontal, const std::string& name)
   : mAPIBitmap(std::move(pAPIBitmap)), mN(nFrames > 0 ? nFrames : 1), mFramesAreHorizontal(framesAreHorizontal),

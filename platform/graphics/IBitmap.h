@@ -5,8 +5,11 @@
 // ("Knob@2x.png" has resolution 2). Frames of a strip are stacked vertically
 // or laid side by side.
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -25,9 +28,28 @@ public:
   int PixelHeight() const { return mHeight; }
   int GetResolution() const { return mResolution; } // stored pixels per logical pixel
 
+  // Frame frameIdx (zero-based) of this image seen as a strip of nFrames,
+  // resampled once with a good filter for drawing at `scale` device pixels per
+  // logical pixel, so that redraws only copy. Built on first use; the two most
+  // recently used scales are kept. Returns a new reference (the caller
+  // destroys it), or nullptr for a frame out of range.
+  cairo_surface_t* GetScaledFrame(int nFrames, bool framesAreHorizontal, int frameIdx, float scale);
+
 private:
+  struct ScaledFrames
+  {
+    int n;
+    bool horizontal;
+    float scale;
+    uint64_t lastUse;
+    std::vector<cairo_surface_t*> frames;
+  };
+
   cairo_surface_t* mSurface;
   int mWidth, mHeight, mResolution;
+  std::mutex mScaledMutex; // editors of several instances share the image
+  std::vector<ScaledFrames> mScaled;
+  uint64_t mUseCounter = 0;
 };
 
 class IBitmap

@@ -197,6 +197,10 @@ public:
 private:
   void DrawControl(IControl* pControl, const IRECT& region);
   void DrawTextEntry(const IRECT& region);
+  // Copies a pre-scaled frame; false when that cannot be used (then the
+  // source pixels are resampled on the spot).
+  bool DrawScaledFrame(const IBitmap& bitmap, const IRECT& bounds, int frameIdx, const IBlend* pBlend);
+  void DrawBitmapDirect(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend);
   void EnsureSurface();
   void OnResizerDrag(float x, float y);
   bool TextEntryKey(const IKeyPress& key);

@@ -153,6 +153,7 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame
 {
   int srcX = 0, srcY = 0;
   frame = std::clamp(frame, 1, std::max(1, bitmap.N()));
+  if (DrawScaledFrame(bitmap, bounds, frame - 1, pBlend)) return;
   if (bitmap.N() > 1 && frame > 1)
   {
     if (bitmap.GetFramesAreHorizontal())
@@ -160,10 +161,56 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame
     else
       srcY = bitmap.H() * (frame - 1) / bitmap.N();
   }
-  DrawBitmap(bitmap, bounds, srcX, srcY, pBlend);
+  DrawBitmapDirect(bitmap, bounds, srcX, srcY, pBlend);
 }
 
 void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend)
+{
+  if (bitmap.N() == 1 && srcX == 0 && srcY == 0 && DrawScaledFrame(bitmap, bounds, 0, pBlend)) return;
+  DrawBitmapDirect(bitmap, bounds, srcX, srcY, pBlend);
+}
+
+bool IGraphics::DrawScaledFrame(const IBitmap& bitmap, const IRECT& bounds, int frameIdx, const IBlend* pBlend)
+{
+  cairo_t* cr = mContext;
+  if (!cr || !bitmap.IsValid()) return false;
+  // Only under the plain frame transform: a control's own rotation or offset
+  // needs the source pixels.
+  const double scale = GetBackingPixelScale();
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xx != scale || m.yy != scale || m.xy != 0.0 || m.yx != 0.0 || m.x0 != 0.0 || m.y0 != 0.0) return false;
+  cairo_surface_t* pFrame =
+    bitmap.GetAPIBitmap()->GetScaledFrame(bitmap.N(), bitmap.GetFramesAreHorizontal(), frameIdx, float(scale));
+  if (!pFrame) return false;
+
+  const float w = std::min(bounds.W(), float(bitmap.FW())), h = std::min(bounds.H(), float(bitmap.FH()));
+  if (w > 0.f && h > 0.f)
+  {
+    cairo_save(cr);
+    cairo_rectangle(cr, bounds.L, bounds.T, w, h);
+    cairo_translate(cr, bounds.L, bounds.T);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    cairo_set_source_surface(cr, pFrame, 0, 0);
+    // Whole-pixel positions copy; half-pixel ones (169 x 1.5) interpolate.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, BlendOperator(pBlend));
+    const double weight = BlendWeight(pBlend);
+    if (weight < 1.0)
+    {
+      cairo_clip(cr);
+      cairo_paint_with_alpha(cr, weight);
+    }
+    else
+      cairo_fill(cr);
+    cairo_restore(cr);
+  }
+  cairo_surface_destroy(pFrame);
+  return true;
+}
+
+void IGraphics::DrawBitmapDirect(const IBitmap& bitmap, const IRECT& bounds, int srcX, int srcY, const IBlend* pBlend)
 {
   cairo_t* cr = mContext;
   if (!cr) return;

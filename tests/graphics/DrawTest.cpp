@@ -69,15 +69,28 @@ TEST_F(GraphicsDraw, StripFrameLandsOnItsRectangleAtScale1And1_5)
   IControl* pControl = mGraphics.AttachControl(new IBitmapControl(20.f, 30.f, bmp));
   pControl->SetValue(0.5); // frame 1
 
+  // The same frame addressed by its source position (resampled on the spot
+  // rather than copied from the pre-scaled frame).
+  struct SourceControl : IControl
+  {
+    IBitmap mBitmap;
+    SourceControl(const IRECT& r, const IBitmap& b) : IControl(r), mBitmap(b) {}
+    void Draw(IGraphics& g) override { g.DrawBitmap(mBitmap, mRECT, 0, 8, nullptr); }
+  };
+  mGraphics.AttachControl(new SourceControl(IRECT(60.f, 30.f, 70.f, 38.f), bmp));
+
   for (float scale : {1.f, 1.5f})
   {
     mGraphics.Resize(700, 470, scale);
     DrawAll();
-    const int l = int(20 * scale), t = int(30 * scale), r = int(30 * scale), b = int(38 * scale);
-    for (auto [x, y] : {std::pair{l, t}, std::pair{r - 1, b - 1}, std::pair{(l + r) / 2, (t + b) / 2}})
-      EXPECT_EQ(PixelAt(mGraphics, x, y), FrameColor(1)) << scale << " at " << x << "," << y;
-    for (auto [x, y] : {std::pair{l - 1, t}, std::pair{r, t}, std::pair{l, t - 1}, std::pair{l, b}})
-      EXPECT_EQ(PixelAt(mGraphics, x, y), kBackColor) << scale << " at " << x << "," << y;
+    for (float left : {20.f, 60.f})
+    {
+      const int l = int(left * scale), t = int(30 * scale), r = int((left + 10) * scale), b = int(38 * scale);
+      for (auto [x, y] : {std::pair{l, t}, std::pair{r - 1, b - 1}, std::pair{(l + r) / 2, (t + b) / 2}})
+        EXPECT_EQ(PixelAt(mGraphics, x, y), FrameColor(1)) << scale << " at " << x << "," << y;
+      for (auto [x, y] : {std::pair{l - 1, t}, std::pair{r, t}, std::pair{l, t - 1}, std::pair{l, b}})
+        EXPECT_EQ(PixelAt(mGraphics, x, y), kBackColor) << scale << " at " << x << "," << y;
+    }
   }
 }
 
