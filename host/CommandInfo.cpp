@@ -40,6 +40,20 @@ std::string ArrangementName(uint64_t mask)
   }
 }
 
+// VST2 answers its category as a number.
+std::string CategoryText(const HostedPlugin& p)
+{
+  const std::string c = p.Category();
+  if (p.Format() != "VST2")
+    return c;
+  static const char* const kNames[] = {"unknown",  "effect",  "synth",   "analysis", "mastering", "spatializer",
+                                       "room fx", "survey", "restoration", "offline", "shell",     "generator"};
+  for (int i = 0; i < static_cast<int>(sizeof kNames / sizeof kNames[0]); ++i)
+    if (c == std::to_string(i))
+      return c + " (" + kNames[i] + ")";
+  return c;
+}
+
 void PrintBuses(const char* direction, const std::vector<HostedBusInfo>& buses, bool showArrangement)
 {
   for (const HostedBusInfo& b : buses)
@@ -81,7 +95,7 @@ void PrintParams(const HostedPlugin& p)
     std::snprintf(def, sizeof def, "%.6g", info.defaultNormalized);
     std::string extra;
     if (info.stepCount > 0)
-      extra += ", " + std::to_string(info.stepCount + 1) + " steps";
+      extra += ", " + std::to_string(info.stepCount + 1) + " values";
     if (info.isBypass)
       extra += ", host bypass";
     if (info.isProgramChange)
@@ -120,7 +134,7 @@ int CommandInfo(const std::vector<std::string>& args)
             << "name:       " << p.Name() << "\n"
             << "vendor:     " << p.Vendor() << "\n"
             << "version:    " << p.Version() << "\n"
-            << "category:   " << p.Category() << "\n"
+            << "category:   " << CategoryText(p) << "\n"
             << "buses:\n";
   const std::vector<HostedBusInfo> inputs = p.InputBuses(), outputs = p.OutputBuses();
   PrintBuses("input", inputs, vst3);

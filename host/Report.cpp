@@ -90,7 +90,7 @@ void PrintRenderReport(std::ostream& out, const RenderReport& r)
 
   out << "\nchannel  in peak dBFS  out peak dBFS  ceiling dBFS  max reduction dB\n";
   long nonFiniteIn = 0, nonFiniteOut = 0;
-  int over = 0;
+  int over = 0, limited = 0;
   for (size_t c = 0; c < r.channels.size(); ++c)
   {
     const ChannelReport& ch = r.channels[c];
@@ -105,6 +105,7 @@ void PrintRenderReport(std::ostream& out, const RenderReport& r)
     // The ceiling is read from one-decimal displays: allow half a step.
     const bool isOver = ch.ceiling.state == ChannelCeiling::kLimited && ch.outPeakDb > ch.ceiling.dB + 0.05;
     over += isOver;
+    limited += ch.ceiling.state == ChannelCeiling::kLimited;
     std::snprintf(buf, sizeof buf, "%7zu  %12s  %13s  %12s  %16s%s\n", c + 1, FormatDb(ch.inPeakDb).c_str(),
                   FormatDb(ch.outPeakDb).c_str(), ceiling.c_str(), FormatDb(ch.maxReductionDb, 2, false).c_str(),
                   isOver ? "  OVER" : "");
@@ -118,4 +119,6 @@ void PrintRenderReport(std::ostream& out, const RenderReport& r)
     out << "warning: the output holds " << nonFiniteOut << " non-finite samples\n";
   if (over)
     out << "warning: " << over << " channel(s) peak above their ceiling\n";
+  else if (limited)
+    out << "every limited channel peaks at or below its ceiling\n";
 }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 namespace
@@ -18,14 +19,18 @@ struct Format
 {
   const char* name;
   const char* path;
-  bool built; // the build defines this deliverable
   int params; // the 54 plus what the format adds
 };
 
 const Format kFormats[] = {
-  {"VST3", HALVORINE_VST3_BUNDLE, HALVORINE_VST3_BUILT, 56},
-  {"VST2", HALVORINE_VST2_LIBRARY, HALVORINE_VST2_BUILT, 54},
+  {"VST3", HALVORINE_VST3_BUNDLE, 56},
+  {"VST2", HALVORINE_VST2_LIBRARY, 54},
 };
+
+void PrintTo(const Format& f, std::ostream* os)
+{
+  *os << f.name;
+}
 
 struct ReportRow
 {
@@ -86,8 +91,6 @@ class HostPlugin : public testing::TestWithParam<Format>
 protected:
   void SetUp() override
   {
-    if (!GetParam().built)
-      GTEST_SKIP() << GetParam().name << " is not part of this build";
     ASSERT_TRUE(std::filesystem::exists(GetParam().path)) << GetParam().path;
   }
 
@@ -130,9 +133,12 @@ TEST_P(HostPlugin, InfoListsIdentityParametersPresetsAndLatency)
     EXPECT_NE(o.find(expected), std::string::npos) << expected << "\n" << o;
 
   // Every parameter of the plug-in, with its range and default as displayed.
-  for (const char* line : {"Ceiling      -25.0 dB  0.0 dB", "Release", "A/B Release", "A curve", "B curve",
-                           "Out Trim", "Drive12", "CTrim12", "Solo12", "Byp12", "(-2.0 dB)"})
-    EXPECT_NE(o.find(line), std::string::npos) << line << "\n" << o;
+  for (const char* line : {R"(\n +0 +Ceiling +-25\.0 dB +0\.0 dB +0\.92 \(-2\.0 dB\))",
+                           R"(\n +2 +Release +1\.0 +100\.0 +0\.349485 \(5\.0\))",
+                           R"(\n +3 +A/B Release +A curve +B curve +0 \(A curve\))",
+                           R"(\n +5 +Bypass +Process +Bypass +0 \(Process\))",
+                           R"(\n +53 +Byp12 +Process +Bypass +0 \(Process\))"})
+    EXPECT_TRUE(std::regex_search(o, std::regex(line))) << line << "\n" << o;
   for (int c = 1; c <= 12; ++c)
     for (const std::string family : {"Drive", "CTrim", "Solo", "Byp"})
       EXPECT_NE(o.find(" " + family + std::to_string(c) + " "), std::string::npos) << family << c;
