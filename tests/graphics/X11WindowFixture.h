@@ -1,7 +1,6 @@
 #pragma once
-// A host for one editor window under a private Xvfb: a top-level parent
-// window, a delegate that records what a plug-in would tell its host, the
-// run loop a host would turn, and xdotool to move the real pointer.
+// A host for one editor window under a private Xvfb: a delegate that records
+// what a plug-in would tell its host, and the run loop a host would turn.
 
 #include <gtest/gtest.h>
 
@@ -16,13 +15,10 @@
 #include "IGraphics.h"
 #include "IGraphicsResources.h"
 #include "Timer.h"
-#include "X11TestServer.h"
 #include "x11/IGraphicsX11.h"
 #include "x11/X11RunLoop.h"
 
-// Last: Xlib's macros (Bool, None, Status) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "X11HostFixture.h" // last: it brings Xlib's macros
 
 // Records the editor's calls as a plug-in's format adapter would see them.
 class RecordingDelegate : public IGEditorDelegate
@@ -62,20 +58,13 @@ public:
   std::vector<std::pair<int, int>> mResizes;
 };
 
-class X11WindowFixture : public ::testing::Test
+class X11WindowFixture : public X11HostFixture
 {
 protected:
   void SetUp() override
   {
-    mServer = std::make_unique<x11test::X11TestServer>();
-    ASSERT_TRUE(mServer->Ok()) << "Xvfb is needed for the window tests (scripts/setup installs it)";
-    ASSERT_TRUE(x11test::ToolExists("xdotool")) << "xdotool is needed for the window tests";
-    mHost = XOpenDisplay(mServer->Display().c_str());
-    ASSERT_NE(mHost, nullptr);
-    // The host's own window, larger than the editor so a grown editor stays inside.
-    mParent = XCreateSimpleWindow(mHost, DefaultRootWindow(mHost), 0, 0, 900, 700, 0, 0, 0x202020);
-    XMapWindow(mHost, mParent);
-    XSync(mHost, False);
+    X11HostFixture::SetUp();
+    if (HasFatalFailure()) return;
     UseX11Graphics();
     IGraphicsResources::AddSearchPath(HALVORINE_RESOURCE_DIR);
   }
@@ -84,18 +73,13 @@ protected:
   {
     if (mDelegate) CloseEditor();
     mDelegate.reset();
-    if (mHost)
-    {
-      XDestroyWindow(mHost, mParent);
-      XCloseDisplay(mHost);
-    }
-    mServer.reset();
+    X11HostFixture::TearDown();
   }
 
   // Opens the editor the way a host does and starts serving its loop.
   void OpenEditor()
   {
-    ASSERT_NE(mDelegate->OpenWindow(reinterpret_cast<void*>(static_cast<uintptr_t>(mParent))), nullptr);
+    ASSERT_NE(mDelegate->OpenWindow(ParentHandle()), nullptr);
     mGraphics = dynamic_cast<IGraphicsX11*>(mDelegate->GetUI());
     ASSERT_NE(mGraphics, nullptr);
     mLoop.AddFd(this, mGraphics->GetConnectionFd(), [this] { mGraphics->ProcessEvents(); });
@@ -124,27 +108,14 @@ protected:
     mGraphics->OnRedrawTimer();
   }
 
-  // Runs xdotool with the given words ("W" stands for the editor's window id)
-  // while the loop keeps turning, then settles.
+  // xdotool on the editor window ("W"), then settled.
   void Xdo(const std::string& words)
   {
-    std::vector<std::string> args{"xdotool"};
-    std::istringstream in(words);
-    for (std::string w; in >> w;)
-      args.push_back(w == "W" ? std::to_string(mGraphics->GetXWindow()) : w);
-    ASSERT_EQ(x11test::RunWhilePumping(args, [this] { mLoop.RunFor(1); }), 0) << words;
+    X11HostFixture::Xdo(mGraphics->GetXWindow(), words, [this] { mLoop.RunFor(1); });
     Settle();
   }
 
-  // Pixel (0xRRGGBB) of the editor window as it is on screen.
-  unsigned long ScreenPixel(int x, int y)
-  {
-    XImage* img = XGetImage(mHost, mGraphics->GetXWindow(), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!img) return 0xFFFFFFFFul;
-    const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
-    XDestroyImage(img);
-    return p;
-  }
+  unsigned long ScreenPixel(int x, int y) { return X11HostFixture::ScreenPixel(mGraphics->GetXWindow(), x, y); }
 
   void WindowSize(int& w, int& h)
   {
@@ -154,9 +125,6 @@ protected:
     h = wa.height;
   }
 
-  std::unique_ptr<x11test::X11TestServer> mServer;
-  Display* mHost = nullptr;
-  Window mParent = 0;
   std::unique_ptr<RecordingDelegate> mDelegate;
   IGraphicsX11* mGraphics = nullptr;
   X11RunLoop mLoop;
