@@ -16,6 +16,7 @@ struct HostCommand
 int CommandInfo(const std::vector<std::string>& args);
 int CommandRender(const std::vector<std::string>& args);
 int CommandGen(const std::vector<std::string>& args);
+int CommandEditor(const std::vector<std::string>& args);
 
 // "halvorine-host <command>: error: <message>" on stderr; returns exitCode.
 int ReportError(const char* command, const std::string& message, int exitCode);

@@ -76,3 +76,8 @@ private:
   std::atomic<bool> mSetUpDone{false};
   std::unique_ptr<std::atomic<bool>[]> mParamChangedByHost;
 };
+
+// The editor window's glue (VST2Editor.cpp): run before the window opens, and
+// at every effEditIdle.
+void VST2EditorWillOpen(IPlugVST2& plug);
+void VST2EditorIdle(IPlugVST2& plug);

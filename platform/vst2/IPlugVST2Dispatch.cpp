@@ -239,6 +239,7 @@ bool IPlugVST2::DispatchEditor(int32_t opcode, int32_t, intptr_t, void* ptr, int
     }
     case effEditOpen:
       if (!HasUI()) return true;
+      VST2EditorWillOpen(*this);
       result = OpenWindow(ptr) ? 1 : 0;
       return true;
     case effEditClose:
@@ -249,6 +250,7 @@ bool IPlugVST2::DispatchEditor(int32_t opcode, int32_t, intptr_t, void* ptr, int
     case effEditIdle:
       // The host's editor idle is the main thread's heartbeat: it runs the timers.
       TimerQueue::Tick();
+      VST2EditorIdle(*this);
       return true;
     default:
       return false;

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -93,7 +94,12 @@ void IGraphicsX11::CloseWindow()
   if (!mDisplay) return;
   if (mWindowSurface)
   {
-    cairo_surface_destroy(static_cast<cairo_surface_t*>(mWindowSurface));
+    // Finishing the device releases what Cairo caches for this connection.
+    auto* surface = static_cast<cairo_surface_t*>(mWindowSurface);
+    cairo_device_t* device = cairo_surface_get_device(surface);
+    cairo_surface_finish(surface);
+    if (device) cairo_device_finish(device);
+    cairo_surface_destroy(surface);
     mWindowSurface = nullptr;
   }
   XSync(mDisplay, False);
@@ -169,6 +175,21 @@ void IGraphicsX11::OnRedrawTimer()
     for (const IRECT& r : drawn) Blit(r.L * s, r.T * s, r.W() * s, r.H() * s);
   }
   XFlush(mDisplay);
+}
+
+void IGraphicsX11::OnHostIdle()
+{
+  using namespace std::chrono;
+  const double now = duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+  // A millisecond of slack, so a host idling at exactly the frame period gets every frame.
+  const double period = 1000.0 / std::max(1, FPS());
+  if (now - mLastFrameMs >= period - 1.0)
+  {
+    mLastFrameMs = now;
+    OnRedrawTimer();
+  }
+  else
+    ProcessEvents();
 }
 
 void IGraphicsX11::Blit(float x, float y, float w, float h)

@@ -36,6 +36,9 @@ public:
   int ProcessEvents();
   // Redraws what changed and copies it to the window.
   void OnRedrawTimer();
+  // For hosts that only offer an idle call at a rate of their own: handles
+  // events, and redraws when a frame period has passed since the last redraw.
+  void OnHostIdle();
   // Largest gap between two presses that still counts as a double click.
   int GetDoubleClickTimeMs() const { return mDoubleClickMs; }
 
@@ -66,6 +69,7 @@ private:
   int mLastPressDevX = -1000, mLastPressDevY = -1000;
   bool mLastPressWasDouble = false;
   int mDoubleClickMs = 400;
+  double mLastFrameMs = -1e9;
 };
 
 // Installs IGraphicsX11 as the platform's surface factory (MakeGraphics then
