@@ -62,7 +62,10 @@ std::unique_ptr<VST3HostedPlugin> VST3HostedPlugin::Open(const std::string& path
 bool VST3HostedPlugin::Init(const std::string& path, std::string& error)
 {
   const std::string modulePath = ModulePath(path);
-  mModule = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Kept resident after the last close: libraries a module pulls in (the
+  // drawing stack) do not free what they allocate at load, so unloading them
+  // would leave that memory behind unreachable.
+  mModule = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!mModule)
   {
     const char* why = dlerror();

@@ -257,7 +257,9 @@ namespace
 // Font, size and extents of a text style on a context; returns the advance.
 double PrepareText(cairo_t* cr, const IText& text, const char* str, cairo_font_extents_t& fe)
 {
-  if (cairo_font_face_t* pFace = IGraphicsFonts::GetFace(text.mFont))
+  cairo_font_face_t* pFace = IGraphicsFonts::GetFace(text.mFont);
+  if (!pFace) pFace = IGraphicsFonts::GetFallbackFace();
+  if (pFace)
     cairo_set_font_face(cr, pFace);
   else
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);

@@ -29,6 +29,7 @@ struct Font
 std::mutex sMutex;
 FT_Library sLibrary = nullptr;
 std::unordered_map<std::string, std::unique_ptr<Font>> sFonts;
+cairo_font_face_t* sFirstFace = nullptr; // stands in for fonts that were never registered
 
 bool Register(const std::string& id, std::vector<unsigned char> bytes, const char* what)
 {
@@ -57,6 +58,7 @@ bool Register(const std::string& id, std::vector<unsigned char> bytes, const cha
     std::fprintf(stderr, "Halvorine: font \"%s\" (%s) cannot be used; text uses a default face\n", id.c_str(), what);
     return false;
   }
+  if (!sFirstFace) sFirstFace = pFont->face;
   sFonts[id] = std::move(pFont);
   return true;
 }
@@ -97,3 +99,9 @@ cairo_font_face_t* GetFace(const std::string& fontID)
   return it == sFonts.end() ? nullptr : it->second->face;
 }
 } // namespace IGraphicsFonts
+
+cairo_font_face_t* IGraphicsFonts::GetFallbackFace()
+{
+  std::lock_guard<std::mutex> lock(sMutex);
+  return sFirstFace;
+}

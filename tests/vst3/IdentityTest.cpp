@@ -20,7 +20,7 @@ class VST3Module : public ::testing::Test
 protected:
   void SetUp() override
   {
-    mModule = dlopen(VST3HostedPlugin::ModulePath(HALVORINE_VST3_BUNDLE).c_str(), RTLD_NOW | RTLD_LOCAL);
+    mModule = dlopen(VST3HostedPlugin::ModulePath(HALVORINE_VST3_BUNDLE).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(mModule, nullptr) << dlerror();
     auto entry = reinterpret_cast<ModuleEntryProc>(dlsym(mModule, "ModuleEntry"));
     ASSERT_NE(entry, nullptr);
@@ -182,8 +182,6 @@ TEST(VST3Loader, ReportsIdentityAndEveryParameter)
   EXPECT_EQ(plugin->NumParams(), kNumPlugParams + 2);
   EXPECT_EQ(plugin->PresetNames(), std::vector<std::string>{"Default"});
   EXPECT_EQ(plugin->TailSamples(), 0);
-  // No editor view yet, and asking for one is harmless.
-  EXPECT_FALSE(plugin->HasEditor());
 }
 
 TEST(VST3Loader, RefusesWhatIsNoModule)

@@ -70,7 +70,8 @@ struct Buffers
 };
 
 // A sine of the given amplitude on every channel, a little detuned per channel
-// so the channels cross zero at different times.
+// so the channels cross zero at different times. Samples are single-precision
+// values in either type, so both precisions process the same signal.
 template <class T>
 void FillSine(Buffers<T>& b, double amplitude, long long startFrame, double sampleRate = 48000.0)
 {
@@ -79,7 +80,7 @@ void FillSine(Buffers<T>& b, double amplitude, long long startFrame, double samp
     const double freq = 220.0 + 37.0 * c;
     for (int i = 0; i < b.Frames(); ++i)
       b.in[static_cast<size_t>(c)][static_cast<size_t>(i)] =
-        static_cast<T>(amplitude * std::sin(2.0 * M_PI * freq * static_cast<double>(startFrame + i) / sampleRate));
+        static_cast<T>(static_cast<float>(amplitude * std::sin(2.0 * M_PI * freq * double(startFrame + i) / sampleRate)));
   }
 }
 } // namespace vst3test
