@@ -1,0 +1,99 @@
+// halvorine-host editor --screenshot on the built VST3 bundle and VST2
+// library, under a private Xvfb: the saved picture has the editor's size and
+// shows what the plug-in's own editor draws (rendered here off-screen).
+
+#include <cairo.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "IGraphics.h"
+#include "IGraphicsResources.h"
+#include "PluginBase.h"
+
+#include "X11HostFixture.h" // last: it brings Xlib's macros
+
+namespace
+{
+struct Image
+{
+  explicit Image(const std::string& path) : surface(cairo_image_surface_create_from_png(path.c_str())) {}
+  ~Image() { cairo_surface_destroy(surface); }
+  bool Ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+  int W() const { return cairo_image_surface_get_width(surface); }
+  int H() const { return cairo_image_surface_get_height(surface); }
+  // Premultiplied 0xRRGGBB: what a window without alpha shows.
+  uint32_t RGB(int x, int y) const
+  {
+    const auto* row = cairo_image_surface_get_data(surface) + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+  }
+  cairo_surface_t* surface;
+};
+
+bool Near(uint32_t a, uint32_t b, int tolerance)
+{
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+class X11EditorScreenshotTest : public X11HostFixture, public ::testing::WithParamInterface<const char*>
+{
+protected:
+  std::string TempPath(const std::string& name)
+  {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/halvorine-" + std::to_string(getpid()) + "-" + name;
+  }
+
+  // The plug-in's editor as it opens, drawn off-screen: the same layout, the
+  // same images, every control showing its parameter.
+  std::string RenderReference()
+  {
+    IGraphicsResources::AddSearchPath(HALVORINE_RESOURCE_DIR);
+    PluginBaseClass* plug = MakePlug(InstanceInfo{});
+    IGraphics* g = plug->CreateGraphics();
+    EXPECT_NE(g, nullptr);
+    for (int i = 0; i < plug->NParams(); ++i)
+      plug->SendParameterValueFromDelegate(i, plug->GetParam(i)->GetNormalized(), true);
+    const std::string path = TempPath("reference.png");
+    EXPECT_TRUE(g && g->DrawToPNG(path.c_str()));
+    plug->DestroyGraphics();
+    plug->release();
+    return path;
+  }
+};
+} // namespace
+
+TEST_P(X11EditorScreenshotTest, ScreenshotHasTheEditorsSizeAndPicture)
+{
+  const std::string shot = TempPath("shot.png");
+  const int rc = x11test::RunWhilePumping(
+    {HALVORINE_HOST, "editor", GetParam(), "--screenshot", shot, "--after", "400"}, [] {}, 60000);
+  ASSERT_EQ(rc, 0);
+  const Image image(shot);
+  ASSERT_TRUE(image.Ok());
+  EXPECT_EQ(image.W(), 700);
+  EXPECT_EQ(image.H(), 470);
+
+  const std::string refPath = RenderReference();
+  const Image reference(refPath);
+  ASSERT_TRUE(reference.Ok());
+  ASSERT_EQ(reference.W(), image.W());
+  ASSERT_EQ(reference.H(), image.H());
+  int differing = 0;
+  for (int y = 3; y < image.H(); y += 11)
+    for (int x = 3; x < image.W(); x += 11)
+      differing += !Near(image.RGB(x, y), reference.RGB(x, y), 2);
+  EXPECT_EQ(differing, 0);
+  std::remove(shot.c_str());
+  std::remove(refPath.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, X11EditorScreenshotTest,
+                         ::testing::Values(HALVORINE_VST3_BUNDLE, HALVORINE_VST2_LIBRARY),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "VST3" : "VST2");
+                         });
