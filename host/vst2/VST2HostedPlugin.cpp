@@ -39,7 +39,10 @@ std::unique_ptr<HostedPlugin> LoadVST2Plugin(const std::string& path, std::strin
 std::unique_ptr<VST2HostedPlugin> VST2HostedPlugin::Open(const std::string& path, std::string& error)
 {
   std::unique_ptr<VST2HostedPlugin> host(new VST2HostedPlugin());
-  host->mLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Never unmapped: the plug-in's own dependencies (cairo, pixman, ...) keep
+  // start-up allocations that an unload would orphan, and a later load of the
+  // same library reuses the mapping.
+  host->mLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!host->mLibrary)
   {
     const char* why = dlerror();

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "AAXTestSupport.h"
 #include "aax/AAXDescription.h"
@@ -135,4 +139,29 @@ TEST_F(AAXPlugin, HostRateBandSetsTheLatency)
   std::unique_ptr<IPlugAAX> plug(static_cast<IPlugAAX*>(CreateEffectParameters()));
   plug->Initialize(&host);
   EXPECT_EQ(host.mLatencies, std::vector<int>{4880});
+}
+
+// The host's parameter thread and the render thread at once, with the master
+// bypass toggled: the sanitizer passes watch the shared state.
+TEST_F(AAXPlugin, ConcurrencyUpdatesWhileRendering)
+{
+  std::atomic<bool> done{false};
+  std::thread render([&] {
+    std::vector<float> in(2048), out(2048);
+    for (int block = 0; block < 300; ++block)
+    {
+      for (int i = 0; i < 512; ++i) in[i] = ((block * 512 + i) / 30) % 2 ? 1.2f : -1.2f;
+      const float* ins[1] = {in.data()};
+      float* outs[1] = {out.data()};
+      mPlug->RenderAudio(ins, 1, outs, 1, block == 150 ? 2048 : 512);
+      EXPECT_TRUE(std::isfinite(out[511]));
+    }
+    done = true;
+  });
+  for (int n = 0; !done; ++n)
+  {
+    mPlug->UpdateParameterNormalizedValue(std::to_string(n % 54 + 1).c_str(), (n % 10) / 10.0);
+    if (n % 97 == 0) mPlug->UpdateParameterNormalizedValue(kMasterBypassID, (n / 97) % 2);
+  }
+  render.join();
 }

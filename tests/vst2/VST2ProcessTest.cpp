@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "VST2HostedPlugin.h"
@@ -203,4 +205,35 @@ TEST_F(VST2Contract, NullBuffersAndEmptyBlocks)
   Run(in.ptrs.data(), untouched.ptrs.data(), 0);
   Run(in.ptrs.data(), untouched.ptrs.data(), -16);
   EXPECT_EQ(untouched.data[0][0], 7.f);
+}
+
+// A host automating from its main thread while its audio thread processes,
+// with the editor idle running: the sanitizer passes watch the shared state.
+TEST(VST2Concurrency, AutomationWhileProcessing)
+{
+  VST2RawHarness raw;
+  ASSERT_NE(raw.Effect(), nullptr);
+  AEffect* e = raw.Effect();
+  raw.Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.f);
+  raw.Dispatch(effSetBlockSize, 0, 256);
+  raw.Dispatch(effMainsChanged, 0, 1);
+
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    Buffers<double> in(256, 0.9), out(256);
+    for (int block = 0; block < 400; ++block)
+    {
+      for (int c = 0; c < kChannels; ++c)
+        for (int i = 0; i < 256; ++i) in.data[c][i] = ((block * 256 + i) / 40) % 2 ? 1.5 : -1.5;
+      e->processDoubleReplacing(e, in.ptrs.data(), out.ptrs.data(), 256);
+      for (int c = 0; c < kChannels; ++c) EXPECT_TRUE(std::isfinite(out.data[c][255]));
+    }
+    done = true;
+  });
+  for (int n = 0; !done; ++n)
+  {
+    e->setParameter(e, n % 54, static_cast<float>((n * 17) % 100) / 100.f);
+    if (n % 50 == 0) raw.Dispatch(effEditIdle);
+  }
+  audio.join();
 }

@@ -28,7 +28,9 @@ public:
 
   VST2RawHarness()
   {
-    mLibrary = dlopen(HALVORINE_VST2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    // Kept mapped after dlclose, as the host's loader does: the libraries it
+    // pulls in free their start-up allocations only at process exit.
+    mLibrary = dlopen(HALVORINE_VST2_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!mLibrary) return;
     auto entry = reinterpret_cast<vst2::PluginEntryProc>(dlsym(mLibrary, vst2::kEntryName));
     if (!entry) return;
