@@ -178,8 +178,10 @@ void IControl::StartAnimation(double durationMs)
 
 double IControl::GetAnimationProgress() const
 {
-  if (!mAnimationFunc || mAnimationDuration <= 0.0 || !mGraphics) return 0.0;
-  return (mGraphics->GetCurrentTimeMs() - mAnimationStartTime) / mAnimationDuration;
+  if (!mAnimationFunc || !mGraphics) return 0.0;
+  const double elapsed = mGraphics->GetCurrentTimeMs() - mAnimationStartTime;
+  if (mAnimationDuration <= 0.0) return elapsed > 0.0 ? 2.0 : 0.0; // no duration: over at the next tick
+  return elapsed / mAnimationDuration;
 }
 
 void DefaultAnimationFunc(IControl* pCaller)

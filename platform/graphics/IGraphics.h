@@ -7,7 +7,10 @@
 // derives from it, overrides the platform hooks at the end of this class,
 // and drives it from the main thread:
 //  - converts pointer positions to logical pixels (divide device pixels by
-//    GetBackingPixelScale()) and calls the OnMouse*/OnKey* entry points;
+//    GetBackingPixelScale()) and calls the OnMouse*/OnKey* entry points: a
+//    second press within the double-click time goes to OnMouseDblClick
+//    instead of OnMouseDown; motion with a button held to OnMouseDrag, without
+//    one to OnMouseOver;
 //  - on its redraw timer (FPS() per second) calls OnFrame(), then copies the
 //    returned regions of GetBackingSurface() to the screen; on an expose it
 //    copies the whole surface (it always holds a complete picture);
@@ -134,6 +137,7 @@ public:
   const char* GetTooltipText() const;
   void HideMouseCursor(bool hide = true, bool lock = true);
   bool IsCursorHidden() const { return mCursorHidden; }
+  bool IsCursorLocked() const { return mCursorLocked; } // hidden and held in place while dragging
 
   // --- Typed entry (drawn by the surface, fed by OnKeyDown) -------------------
   // Opens a field over bounds holding the parameter's display text.
