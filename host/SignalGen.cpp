@@ -28,20 +28,46 @@ struct Rng
   double Bipolar() { return 2.0 * Uniform() - 1.0; }
 };
 
+// A sine oscillator that rotates a phasor instead of calling sin() for
+// every sample; its frequency can change without a jump in phase.
+struct Oscillator
+{
+  double c = 1.0, s = 0.0, cr = 1.0, sr = 0.0;
+  Oscillator(double phase) : c(std::cos(phase)), s(std::sin(phase)) {}
+  void SetFrequency(double hz, double rate)
+  {
+    cr = std::cos(2 * kPi * hz / rate);
+    sr = std::sin(2 * kPi * hz / rate);
+    const double norm = 1.0 / std::sqrt(c * c + s * s); // keep the rounding from growing
+    c *= norm;
+    s *= norm;
+  }
+  double Next()
+  {
+    const double nc = c * cr - s * sr;
+    s = s * cr + c * sr;
+    c = nc;
+    return s;
+  }
+};
+
 void AddTones(std::vector<double>& x, int c, double rate)
 {
   const double root = kRootHz[c % 12];
   const double amps[3] = {1.0, 0.45, 0.2};
+  Oscillator partials[3] = {Oscillator(0.0), Oscillator(0.7 * c), Oscillator(1.4 * c)};
+  Oscillator swell(0.0);
+  swell.SetFrequency(0.25 + 0.05 * c, rate);
+  const long barLen = static_cast<long>(2 * kBeatSec * rate);
   for (size_t i = 0; i < x.size(); ++i)
   {
-    const double t = i / rate;
-    const int bar = static_cast<int>(t / (2 * kBeatSec));
-    const double f = root * kProgression[bar % 4];
-    const double swell = 0.6 + 0.4 * std::sin(2 * kPi * (0.25 + 0.05 * c) * t);
+    if (i % barLen == 0)
+      for (int h = 0; h < 3; ++h)
+        partials[h].SetFrequency(root * kProgression[(i / barLen) % 4] * (h + 1), rate);
     double v = 0;
     for (int h = 0; h < 3; ++h)
-      v += amps[h] * std::sin(2 * kPi * f * (h + 1) * t + 0.7 * c * h);
-    x[i] += 0.25 * swell * v;
+      v += amps[h] * partials[h].Next();
+    x[i] += 0.25 * (0.6 + 0.4 * swell.Next()) * v;
   }
 }
 
@@ -50,15 +76,16 @@ void AddHits(std::vector<double>& x, int c, double rate, Rng& rng)
   // Sixteenth notes of a bar of four beats; each channel has its own pattern.
   const uint32_t pattern = 0x8888u ^ (0x1111u * ((c * 5 + 3) % 16)) ^ (0x0101u << (c % 8));
   const double tau = 0.02 + 0.01 * (c % 4);
+  const double decay = std::exp(-1.0 / (tau * rate));
   const long step = static_cast<long>(kBeatSec / 4 * rate);
   const long decayLen = static_cast<long>(6 * tau * rate);
   for (long start = 0, n = 0; start < static_cast<long>(x.size()); start += step, ++n)
   {
     if (!((pattern >> (n % 16)) & 1u))
       continue;
-    const double level = 0.35 + 0.65 * rng.Uniform();
-    for (long k = 0; k < decayLen && start + k < static_cast<long>(x.size()); ++k)
-      x[start + k] += level * std::exp(-k / (tau * rate)) * rng.Bipolar();
+    double env = 0.35 + 0.65 * rng.Uniform();
+    for (long k = 0; k < decayLen && start + k < static_cast<long>(x.size()); ++k, env *= decay)
+      x[start + k] += env * rng.Bipolar();
   }
 }
 
@@ -66,14 +93,16 @@ void AddKicks(std::vector<double>& x, double rate)
 {
   const long beat = static_cast<long>(kBeatSec * rate);
   const long len = static_cast<long>(0.25 * rate);
+  const double ampDecay = std::exp(-1.0 / (0.08 * rate)), sweepDecay = std::exp(-1.0 / (0.03 * rate));
   for (long start = 0; start < static_cast<long>(x.size()); start += 2 * beat)
   {
-    double phase = 0;
+    double phase = 0, amp = 1.2, sweep = 100.0;
     for (long k = 0; k < len && start + k < static_cast<long>(x.size()); ++k)
     {
-      const double t = k / rate;
-      phase += 2 * kPi * (50.0 + 100.0 * std::exp(-t / 0.03)) / rate;
-      x[start + k] += 1.2 * std::exp(-t / 0.08) * std::sin(phase);
+      phase += 2 * kPi * (50.0 + sweep) / rate;
+      x[start + k] += amp * std::sin(phase);
+      amp *= ampDecay;
+      sweep *= sweepDecay;
     }
   }
 }

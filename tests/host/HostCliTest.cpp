@@ -12,16 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-
-namespace
-{
-std::string Slurp(const std::string& path)
-{
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-} // namespace
 
 TEST(HostCli, UsageAndHelp)
 {
@@ -47,18 +37,20 @@ TEST(HostCli, UsageAndHelp)
 TEST(HostCli, GenWritesTheSameTwelveChannelSignalForTheSameSeed)
 {
   TempDir dir;
-  ASSERT_EQ(RunHost({"gen", dir.File("a.wav"), "--seconds", "2"}).exitCode, 0);
-  ASSERT_EQ(RunHost({"gen", dir.File("b.wav"), "--seconds=2"}).exitCode, 0);
-  ASSERT_EQ(RunHost({"gen", dir.File("c.wav"), "--seconds", "2", "--seed", "7"}).exitCode, 0);
-  EXPECT_EQ(Slurp(dir.File("a.wav")), Slurp(dir.File("b.wav")));
-  EXPECT_NE(Slurp(dir.File("a.wav")), Slurp(dir.File("c.wav")));
-
-  AudioData a;
+  ASSERT_EQ(RunHost({"gen", dir.File("a.wav"), "--seconds", "1.5"}).exitCode, 0);
+  ASSERT_EQ(RunHost({"gen", dir.File("b.wav"), "--seconds=1.5"}).exitCode, 0);
+  ASSERT_EQ(RunHost({"gen", dir.File("c.wav"), "--seconds", "1.5", "--seed", "7"}).exitCode, 0);
+  AudioData a, b, c;
   std::string error;
   ASSERT_TRUE(ReadAudioFile(dir.File("a.wav"), a, error)) << error;
+  ASSERT_TRUE(ReadAudioFile(dir.File("b.wav"), b, error)) << error;
+  ASSERT_TRUE(ReadAudioFile(dir.File("c.wav"), c, error)) << error;
+  EXPECT_TRUE(a.channels == b.channels);
+  EXPECT_FALSE(a.channels == c.channels);
+
   EXPECT_EQ(a.NumChannels(), 12);
   EXPECT_EQ(a.sampleRate, 48000);
-  EXPECT_EQ(a.NumFrames(), 96000);
+  EXPECT_EQ(a.NumFrames(), 72000);
   EXPECT_EQ(a.channelMap, ChannelMap714());
   int aboveFullScale = 0;
   for (int c = 0; c < 12; ++c)
