@@ -3,7 +3,8 @@
 //
 // Restore: the host's stream is read in 128-byte pieces until a read gives
 // nothing or fails; the block is restored from those bytes; the stream is then
-// moved to where the block ended and the flag is read from there (0 unless 4
+// moved to where the block ended (counted from where the state began, which
+// need not be the stream's start) and the flag is read from there (0 unless 4
 // bytes arrive). A block too short to hold every value ends at no known
 // position: its flag is not looked for and stays 0.
 
@@ -43,6 +44,9 @@ tresult IPlugVST3::SetComponentState(IBStream* state)
 {
   if (!state) return kInvalidArgument;
 
+  int64 start = 0;
+  if (state->tell(&start) != kResultOk || start < 0) start = 0;
+
   IByteChunk chunk;
   uint8 piece[kReadPiece];
   while (chunk.Size() < kVST3MaxStateBytes)
@@ -59,7 +63,7 @@ tresult IPlugVST3::SetComponentState(IBStream* state)
   {
     int64 at = 0;
     uint8 flagBytes[4] = {};
-    if (state->seek(pos, IBStream::kIBSeekSet, &at) == kResultOk)
+    if (state->seek(start + pos, IBStream::kIBSeekSet, &at) == kResultOk)
     {
       int32 got = 0;
       // The values stay applied, but the host learns that the state is incomplete.

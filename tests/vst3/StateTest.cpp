@@ -189,6 +189,15 @@ TEST_F(VST3State, AwkwardHostStreams)
   unseekable.mFailSeek = true;
   EXPECT_EQ(Restore(*mPlugin, unseekable), kResultOk);
   EXPECT_EQ(StateOf(*mPlugin), Encode(Other(), 1));
+
+  // The state inside a larger stream, which the host has positioned at it.
+  std::vector<uint8_t> project(100, 0x77);
+  const std::vector<uint8_t> ours = Encode(Custom(), 1);
+  project.insert(project.end(), ours.begin(), ours.end());
+  HostMemoryStream embedded(project);
+  embedded.mPos = 100;
+  EXPECT_EQ(Restore(*mPlugin, embedded), kResultOk);
+  EXPECT_EQ(StateOf(*mPlugin), ours);
 }
 
 // A stream error when the flag is read: the host hears of the failure, the
