@@ -8,7 +8,9 @@
 #include "TempDir.h"
 #include "WavFile.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <filesystem>
 #include <fstream>
@@ -77,6 +79,13 @@ TEST(HostCli, BadPathsAndCommandLinesFailCleanly)
   std::ofstream(dir.File("file.vst3")) << "not a bundle\n";
   std::filesystem::create_directories(dir.File("Empty.vst3/Contents"));
   std::ofstream(dir.File("text.wav")) << "RIFF but not really\n";
+  // A real shared library that is no plug-in, as a VST2 library and inside a
+  // VST3 bundle.
+  Dl_info lib{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&sf_open), &lib), 0);
+  std::filesystem::copy_file(lib.dli_fname, dir.File("library.so"));
+  std::filesystem::create_directories(dir.File("Library.vst3/Contents/x86_64-linux"));
+  std::filesystem::copy_file(lib.dli_fname, dir.File("Library.vst3/Contents/x86_64-linux/Library.so"));
   ASSERT_EQ(RunHost({"gen", dir.File("in.wav"), "--seconds", "0.1"}).exitCode, 0);
   ASSERT_EQ(RunHost({"gen", dir.File("in13.wav"), "--seconds", "0.1", "--channels", "13"}).exitCode, 0);
   const std::string out = dir.File("out.wav");
@@ -88,6 +97,9 @@ TEST(HostCli, BadPathsAndCommandLinesFailCleanly)
     {{"info", dir.File("notaplugin.so")}, 1, "notaplugin.so"},
     {{"info", dir.File("file.vst3")}, 1, "file.vst3"},
     {{"info", dir.File("Empty.vst3")}, 1, "Empty.vst3"},
+    {{"info", dir.File("library.so")}, 1, "library.so"},
+    {{"info", dir.File("Library.vst3")}, 1, "Library.vst3"},
+    {{"render", dir.File("Library.vst3"), dir.File("in.wav"), out}, 1, "Library.vst3"},
     {{"info", dir.File("in.wav")}, 1, "neither a VST3 bundle"},
     {{"render", dir.File("notaplugin.so"), dir.File("in.wav"), out}, 1, "notaplugin.so"},
     {{"render", dir.File("notaplugin.so"), dir.File("missing.wav"), out}, 1, "missing.wav"},

@@ -40,6 +40,10 @@ inline HostRun RunHost(const std::vector<std::string>& args)
   const int status = pclose(pipe);
   if (WIFEXITED(status))
     run.exitCode = WEXITSTATUS(status);
-  run.crashed = WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) > 125);
+  // A sanitizer's report ends the run with an ordinary exit status: count it
+  // as the crash it stands for.
+  run.crashed = WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) > 125) ||
+                run.output.find("Sanitizer") != std::string::npos ||
+                run.output.find("runtime error:") != std::string::npos;
   return run;
 }
