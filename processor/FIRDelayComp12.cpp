@@ -42,24 +42,6 @@ void FIRDelayComp12::Process12(float in1, float in2, float in3, float in4, float
   mIndex = i + 1 < mDelaySamples ? i + 1 : 0;
 }
 
-void FIRDelayComp12::DelayChannel(int ch, const float* in, float* out, int nFrames)
-{
-  float* buf = mDelayBuffers[ch].data();
-  int idx = mIndex;
-  int done = 0;
-  while (done < nFrames)
-  {
-    // Longest run before the ring wraps; within it the slots are distinct,
-    // so each one is read before it is written.
-    const int run = std::min(nFrames - done, mDelaySamples - idx);
-    std::copy(buf + idx, buf + idx + run, out + done);
-    std::copy(in + done, in + done + run, buf + idx);
-    done += run;
-    idx += run;
-    if (idx >= mDelaySamples) idx = 0;
-  }
-}
-
 void FIRDelayComp12::AdvanceIndex(int nFrames)
 {
   if (mDelaySamples <= 0 || nFrames <= 0) return;

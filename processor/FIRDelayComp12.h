@@ -25,11 +25,8 @@ public:
                  float& out4, float& out5, float& out6, float& out7, float& out8, float& out9, float& out10,
                  float& out11, float& out12);
 
-  // Block form of Process12, for the processor's inner loop: runs nFrames
-  // frames of one channel starting at the current position, without moving
-  // it. Calling it for all twelve channels and then AdvanceIndex(nFrames) is
-  // the same as nFrames calls of Process12. in and out must not overlap.
-  void DelayChannel(int ch, const float* in, float* out, int nFrames);
+  // Moves the position on by nFrames frames, for a caller that has run those
+  // frames on the buffers itself (the processor's inner loop does).
   void AdvanceIndex(int nFrames);
 
   std::vector<float> mDelayBuffers[kNumChannels];

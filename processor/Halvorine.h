@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -70,10 +71,10 @@ public:
   void OnActivate(bool active) override;
 
   // State kept from block to block, per channel c (index 0 is channel 1):
-  //   mLookAheadBuf[c]       ring of driven samples (linear), mLookAheadLen long;
-  //                          gains are multiplied into it in place. One position,
-  //                          mLookAheadPos, serves all twelve rings and moves
-  //                          backwards one step per sample.
+  //   mLookAheadBuf[c]       ring of driven samples (linear), mLookAheadLen long.
+  //                          One position, mLookAheadPos, serves all twelve
+  //                          rings and moves backwards one step per sample. Gains
+  //                          wait in mSegments[c] and meet each sample as it leaves.
   //   mDelayComp             dry (undriven) input, delayed by mLookAheadLen samples.
   //   mPeak[c]               largest |driven sample| of the open segment, linear,
   //                          never below kPeakFloor.
@@ -133,7 +134,22 @@ public:
   bool mSendParamsOnIdle = false;
 
 private:
-  struct BlockSettings;
+  // Parameter members as one block reads them, with what they decide.
+  struct BlockSettings
+  {
+    int len;
+    int minUpdate;
+    int hold;
+    float curveMaxGain;
+    float releaseCoef;
+    float releaseRetain;
+    float outTrim;
+    float drive[kNumChannels];
+    float ceiling[kNumChannels];
+    float audible[kNumChannels]; // 1 or 0
+    bool dryOut[kNumChannels];   // global or channel bypass
+    bool updates[kNumChannels];  // channel 1 always, others while connected
+  };
 
   void InitMembers();
   void DeclareParams();
@@ -142,8 +158,50 @@ private:
   bool IsSetUp() const;
   void ReadInputs(double** inputs, int offset, int nFrames, const BlockSettings& s);
   void LimitChannel(int c, int nFrames, const BlockSettings& s);
-  void UpdateGain(int c, int n, int pos, float peak, const BlockSettings& s);
+  void CloseSegment(int c, int n, uint32_t newest, float peak, const BlockSettings& s);
   void WriteChannel(int c, double* out, int nFrames, const BlockSettings& s);
+
+  // A gain update's segment whose samples have not all left the ring yet:
+  // its gain is multiplied into each sample as it leaves, which gives the
+  // same numbers as multiplying it into the ring at the update. Samples are
+  // named by the frame they entered at, counted from the set-up.
+  struct GainSegment
+  {
+    uint32_t mNewest;  // frame of the newest sample (k = 1)
+    int mLength;       // n: frames mNewest - n + 1 .. mNewest
+    float mPrevGain;   // a release starts here
+    float mGain;
+  };
+  struct SegmentQueue
+  {
+    std::vector<GainSegment> mItems; // oldest first, as a ring; sized by OnReset
+    int mHead = 0;
+    int mCount = 0;
+
+    const GainSegment& Front() const { return mItems[static_cast<size_t>(mHead)]; }
+    void Push(const GainSegment& segment)
+    {
+      const int capacity = static_cast<int>(mItems.size());
+      const int tail = mHead + mCount;
+      mItems[static_cast<size_t>(tail < capacity ? tail : tail - capacity)] = segment;
+      ++mCount;
+    }
+    // Drops the segments whose newest sample entered before frame.
+    void DropBefore(uint32_t frame)
+    {
+      const int capacity = static_cast<int>(mItems.size());
+      while (mCount > 0 && static_cast<int>(Front().mNewest - frame) < 0)
+      {
+        mHead = mHead + 1 == capacity ? 0 : mHead + 1;
+        --mCount;
+      }
+    }
+  };
+  SegmentQueue mSegments[kNumChannels];
+  template <bool kUnity>
+  void WriteLimited(SegmentQueue& q, double* out, int nFrames, uint32_t leaving0, float trim, float audible,
+                    const float* leaving);
+  uint32_t mFrameIndex = 0; // frames since the set-up
 
   // Working storage of ProcessBlock, inside the object so processing
   // allocates nothing. A block is processed in chunks of kChunk frames.
@@ -151,9 +209,8 @@ private:
   {
     static constexpr int kChunk = 256;
     float mDriven[kNumChannels][kChunk + 1]; // [0]: the sample before the chunk
+    float mLeaving[kNumChannels][kChunk];    // samples leaving the ring, no gain yet
     float mDry[kNumChannels][kChunk];
-    float mRingOut[kChunk];
-    float mUndriven[kChunk];
   };
   LimiterWork mWork;
 };

@@ -58,6 +58,13 @@ void Halvorine::OnReset()
   for (std::vector<float>& ring : mLookAheadBuf) ring.resize(static_cast<size_t>(length));
   for (std::vector<float>& ring : mLookAheadBuf) std::fill(ring.begin(), ring.begin() + length, 0.f);
   mLookAheadPos = 0;
+  mFrameIndex = 0;
+  for (SegmentQueue& queue : mSegments)
+  {
+    queue.mItems.resize(static_cast<size_t>(length + LimiterWork::kChunk + 2));
+    queue.mHead = 0;
+    queue.mCount = 0;
+  }
 
   for (int c = 0; c < kNumChannels; ++c)
   {
