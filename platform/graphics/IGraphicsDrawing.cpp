@@ -258,11 +258,7 @@ namespace
 double PrepareText(cairo_t* cr, const IText& text, const char* str, cairo_font_extents_t& fe)
 {
   cairo_font_face_t* pFace = IGraphicsFonts::GetFace(text.mFont);
-  if (!pFace) pFace = IGraphicsFonts::GetFallbackFace();
-  if (pFace)
-    cairo_set_font_face(cr, pFace);
-  else
-    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_face(cr, pFace ? pFace : IGraphicsFonts::GetFallbackFace());
   cairo_set_font_size(cr, text.mSize);
   cairo_font_options_t* pOptions = cairo_font_options_create();
   // Unhinted metrics keep the layout the same at every draw scale.

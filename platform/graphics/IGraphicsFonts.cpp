@@ -103,5 +103,9 @@ cairo_font_face_t* GetFace(const std::string& fontID)
 cairo_font_face_t* IGraphicsFonts::GetFallbackFace()
 {
   std::lock_guard<std::mutex> lock(sMutex);
-  return sFirstFace;
+  if (sFirstFace) return sFirstFace;
+  // Cairo's default face, created once and kept, like the registered ones.
+  static cairo_font_face_t* sDefaultFace =
+    cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  return sDefaultFace;
 }

@@ -16,7 +16,7 @@ bool LoadFont(const char* fontID, const char* fileName);
 bool LoadFont(const char* fontID, const void* pData, size_t size);
 // The face registered as fontID, or nullptr.
 cairo_font_face_t* GetFace(const std::string& fontID);
-// The first font registered, used for text in a font that is missing; nullptr
-// when none was (then Cairo's default sans-serif face is used).
+// The first font registered, used for text in a font that is missing; when
+// none was, Cairo's default sans-serif face.
 cairo_font_face_t* GetFallbackFace();
 } // namespace IGraphicsFonts
