@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -81,7 +82,15 @@ void* IGraphicsX11::OpenWindow(void* pParent)
                           &attrs);
   XWindowAttributes wa{};
   XGetWindowAttributes(mDisplay, mWindow, &wa);
-  mWindowSurface = cairo_xlib_surface_create(mDisplay, mWindow, wa.visual, mWinW, mWinH);
+  const Visual* v = wa.visual;
+  if ((wa.depth == 24 || wa.depth == 32) && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 && v->blue_mask == 0xFF)
+  {
+    mGC = XCreateGC(mDisplay, mWindow, 0, nullptr);
+    mVisual = wa.visual;
+    mDepth = wa.depth;
+  }
+  else
+    mWindowSurface = cairo_xlib_surface_create(mDisplay, mWindow, wa.visual, mWinW, mWinH);
 
   XMapWindow(mDisplay, mWindow);
   XFlush(mDisplay);
@@ -104,6 +113,8 @@ void IGraphicsX11::CloseWindow()
   }
   XSync(mDisplay, False);
   auto previous = XSetErrorHandler(&IgnoreXError);
+  if (mGC) XFreeGC(mDisplay, static_cast<GC>(mGC));
+  mGC = nullptr;
   if (mBlankCursor) XFreeCursor(mDisplay, mBlankCursor);
   if (mWindow) XDestroyWindow(mDisplay, mWindow);
   XSync(mDisplay, False);
@@ -121,7 +132,7 @@ void IGraphicsX11::PlatformResize()
   mWinW = DeviceSize(WindowWidth(), GetScreenScale());
   mWinH = DeviceSize(WindowHeight(), GetScreenScale());
   XResizeWindow(mDisplay, mWindow, static_cast<unsigned>(mWinW), static_cast<unsigned>(mWinH));
-  cairo_xlib_surface_set_size(static_cast<cairo_surface_t*>(mWindowSurface), mWinW, mWinH);
+  if (mWindowSurface) cairo_xlib_surface_set_size(static_cast<cairo_surface_t*>(mWindowSurface), mWinW, mWinH);
   XFlush(mDisplay);
 }
 
@@ -195,12 +206,37 @@ void IGraphicsX11::OnHostIdle()
 void IGraphicsX11::Blit(float x, float y, float w, float h)
 {
   cairo_surface_t* src = GetBackingSurface();
-  if (!src || !mWindowSurface) return;
+  if (!src || !mWindow) return;
+  cairo_surface_flush(src);
+  // Whole device pixels covering the region, inside both image and window.
+  const int srcW = cairo_image_surface_get_width(src), srcH = cairo_image_surface_get_height(src);
+  const int x0 = std::max(0, static_cast<int>(std::floor(x))), y0 = std::max(0, static_cast<int>(std::floor(y)));
+  const int x1 = std::min({srcW, mWinW, static_cast<int>(std::ceil(x + w))});
+  const int y1 = std::min({srcH, mWinH, static_cast<int>(std::ceil(y + h))});
+  if (x1 <= x0 || y1 <= y0) return;
+
+  if (mGC)
+  {
+    // Cairo's premultiplied ARGB32 in native byte order is exactly a 32-bit
+    // ZPixmap of an RGB visual; the window shows the colour over black.
+    XImage* img = XCreateImage(mDisplay, static_cast<Visual*>(mVisual), static_cast<unsigned>(mDepth), ZPixmap, 0,
+                               reinterpret_cast<char*>(cairo_image_surface_get_data(src)),
+                               static_cast<unsigned>(srcW), static_cast<unsigned>(srcH), 32,
+                               cairo_image_surface_get_stride(src));
+    if (!img) return;
+    const uint32_t probe = 1;
+    img->byte_order = *reinterpret_cast<const unsigned char*>(&probe) ? LSBFirst : MSBFirst;
+    XPutImage(mDisplay, mWindow, static_cast<GC>(mGC), img, x0, y0, x0, y0, static_cast<unsigned>(x1 - x0),
+              static_cast<unsigned>(y1 - y0));
+    img->data = nullptr; // the pixels belong to Cairo
+    XDestroyImage(img);
+    return;
+  }
+  if (!mWindowSurface) return;
   cairo_t* cr = cairo_create(static_cast<cairo_surface_t*>(mWindowSurface));
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cr, src, 0, 0);
-  const double x0 = std::floor(x), y0 = std::floor(y);
-  cairo_rectangle(cr, x0, y0, std::ceil(x + w) - x0, std::ceil(y + h) - y0);
+  cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
   cairo_fill(cr);
   cairo_destroy(cr);
   cairo_surface_flush(static_cast<cairo_surface_t*>(mWindowSurface));

@@ -58,7 +58,13 @@ private:
   unsigned long mWindow = 0;
   unsigned long mParent = 0;
   unsigned long mBlankCursor = 0;
-  void* mWindowSurface = nullptr; // cairo_surface_t of the window
+  // Pictures reach the window by XPutImage straight from the Cairo image when
+  // the visual is 24/32-bit RGB (the usual case), else through a Cairo surface
+  // of the window.
+  void* mGC = nullptr;            // X graphics context for XPutImage
+  void* mVisual = nullptr;        // the window's Visual
+  int mDepth = 24;
+  void* mWindowSurface = nullptr; // cairo_surface_t of the window, other visuals
   int mWinW = 0, mWinH = 0;       // current window size in device pixels
 
   // Pointer state for drags and double clicks.
