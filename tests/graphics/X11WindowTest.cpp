@@ -65,12 +65,25 @@ public:
   void Draw(IGraphics& g) override { g.FillRect(IColor(255, 90, 90, 90), GetRECT()); }
 };
 
+// Text in a font that could not be loaded, over a dark field.
+class LabelControl : public IControl
+{
+public:
+  LabelControl(const IRECT& r, const char* font) : IControl(r) { SetText(IText(16.f, COLOR_WHITE, font)); }
+  void Draw(IGraphics& g) override
+  {
+    g.FillRect(IColor(255, 0, 0, 0), GetRECT());
+    g.DrawText(GetText(), "MMMM", GetRECT());
+  }
+};
+
 // Layout (logical pixels of the 320 x 200 editor).
 const IRECT kSwitchR(10, 10, 28, 28);    // SmallBtn: 18 x 18
 const IRECT kKnobR(60, 10, 125, 80);     // Knob: 65 x 70
 const IRECT kProbeR(150, 10, 300, 90);
 const IRECT kEntryR(10, 120, 110, 140);
 const IRECT kMissingR(150, 120, 200, 170);
+const IRECT kLabelR(210, 120, 290, 150);
 
 std::string At(const IRECT& r, float dx = 0.f, float dy = 0.f)
 {
@@ -95,6 +108,8 @@ protected:
       g->AttachControl(new ProbeControl(kProbeR, mProbeLog));
       g->AttachControl(new EntryControl(kEntryR, RecordingDelegate::kEntry));
       g->AttachControl(new IBitmapControl(kMissingR, g->LoadBitmap("NoSuchImage.png", 1)));
+      g->LoadFont("Missing", "NoSuchFont.ttf");
+      g->AttachControl(new LabelControl(kLabelR, "Missing"));
       g->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY,
                              17.f);
       g->SetScaleConstraints(0.67f, 1.5f);
@@ -245,15 +260,21 @@ TEST_F(X11WindowTest, RedrawShowsAChangedControlOnScreen)
   EXPECT_EQ(ScreenPixel(x, y), rgb(ProbeControl::kOn));
 }
 
-TEST_F(X11WindowTest, MissingImageIsReportedAndDrawnAsAPlaceholder)
+TEST_F(X11WindowTest, MissingImageAndFontAreReportedAndDrawnPlainly)
 {
   EXPECT_NE(mStderr.find("NoSuchImage"), std::string::npos) << mStderr;
-  // Something is drawn where the image would be: not the empty surface.
-  const unsigned long bg = ScreenPixel(310, 190 - 40);
+  EXPECT_NE(mStderr.find("NoSuchFont"), std::string::npos) << mStderr;
+  // A placeholder where the image would be: not the empty surface.
+  const unsigned long bg = ScreenPixel(310, 150);
   bool drawn = false;
   for (int x = int(kMissingR.L) + 2; x < int(kMissingR.R) - 2; x += 3)
     drawn = drawn || ScreenPixel(x, int(kMissingR.MH())) != bg;
   EXPECT_TRUE(drawn);
+  // The text still shows, in a default face: light pixels on the dark field.
+  int light = 0;
+  for (int y = int(kLabelR.T); y < int(kLabelR.B); ++y)
+    for (int x = int(kLabelR.L); x < int(kLabelR.R); x += 2) light += (ScreenPixel(x, y) & 0xFF) > 160;
+  EXPECT_GT(light, 10);
 }
 
 TEST_F(X11WindowTest, CornerResizerRescalesTheWindowWithinItsLimitsAndTellsTheHost)
