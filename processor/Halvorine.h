@@ -71,10 +71,13 @@ public:
   void OnActivate(bool active) override;
 
   // State kept from block to block, per channel c (index 0 is channel 1):
-  //   mLookAheadBuf[c]       ring of driven samples (linear), mLookAheadLen long.
-  //                          One position, mLookAheadPos, serves all twelve
-  //                          rings and moves backwards one step per sample. Gains
-  //                          wait in mSegments[c] and meet each sample as it leaves.
+  //   mLookAheadBuf[c]       the driven samples (linear) of the last mLookAheadLen
+  //                          frames and more: a ring of mLookAheadLen + kChunk
+  //                          frames after one guard slot, written forwards at
+  //                          mHistoryPos; a sample leaves mLookAheadLen frames
+  //                          after it entered. Gains wait in mSegments[c] and
+  //                          meet each sample as it leaves. mLookAheadPos counts
+  //                          the look-ahead position, one step back per sample.
   //   mDelayComp             dry (undriven) input, delayed by mLookAheadLen samples.
   //   mPeak[c]               largest |driven sample| of the open segment, linear,
   //                          never below kPeakFloor.
@@ -199,18 +202,13 @@ private:
   };
   SegmentQueue mSegments[kNumChannels];
   template <bool kUnity>
-  void WriteLimited(SegmentQueue& q, double* out, int nFrames, uint32_t leaving0, float trim, float audible,
+  void WriteLimited(SegmentQueue& q, double* out, int nFrames, uint32_t firstLeaving, float trim, float audible,
                     const float* leaving);
   uint32_t mFrameIndex = 0; // frames since the set-up
 
-  // Working storage of ProcessBlock, inside the object so processing
-  // allocates nothing. A block is processed in chunks of kChunk frames.
-  struct LimiterWork
-  {
-    static constexpr int kChunk = 256;
-    float mDriven[kNumChannels][kChunk + 1]; // [0]: the sample before the chunk
-    float mLeaving[kNumChannels][kChunk];    // samples leaving the ring, no gain yet
-    float mDry[kNumChannels][kChunk];
-  };
-  LimiterWork mWork;
+  // A block is processed in chunks of at most kChunk frames.
+  static constexpr int kChunk = 256;
+  int mHistoryPos = 0; // ring slot of the next frame in mLookAheadBuf
+  // Dry samples of a chunk, for channels whose output is the dry signal.
+  float mDryChunk[kNumChannels][kChunk] = {};
 };

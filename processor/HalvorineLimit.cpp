@@ -16,7 +16,7 @@ constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
 void Halvorine::LimitChannel(int c, int nFrames, const BlockSettings& s)
 {
   const int len = s.len;
-  const float* x = mWork.mDriven[c] + 1; // x[-1]: the sample before the chunk
+  const float* x = mLookAheadBuf[c].data() + 1 + mHistoryPos; // x[-1]: the sample before the chunk
   const uint32_t frame0 = mFrameIndex;
   const bool updates = s.updates[c];
 

@@ -1,7 +1,9 @@
 // The block: set-up of the floating-point modes, per-block reads of the
 // parameter members, then chunks of frames. Channels are independent of one
 // another, so each chunk first reads every input (the host's outputs may be
-// its inputs), then limits and writes one channel at a time. The results are
+// its inputs), then limits and writes one channel at a time. The ring holds
+// a chunk more than the look-ahead, so the samples entering in a chunk never
+// overwrite those leaving in it. The results are
 // bit for bit those of running the twelve channels sample by sample.
 
 #include <algorithm>
@@ -24,10 +26,12 @@ int Diff(uint32_t a, uint32_t b)
 bool Halvorine::IsSetUp() const
 {
   const int len = mLookAheadLen;
-  if (len <= LimiterWork::kChunk || mDelayComp->mDelaySamples != len) return false;
+  if (len <= kChunk || mDelayComp->mDelaySamples != len || mHistoryPos < 0 || mHistoryPos >= len + kChunk)
+    return false;
   for (int c = 0; c < kNumChannels; ++c)
-    if (static_cast<int>(mLookAheadBuf[c].size()) != len || static_cast<int>(mDelayComp->mDelayBuffers[c].size()) != len ||
-        static_cast<int>(mSegments[c].mItems.size()) < len + LimiterWork::kChunk + 2)
+    if (static_cast<int>(mLookAheadBuf[c].size()) != len + kChunk + 1 ||
+        static_cast<int>(mDelayComp->mDelayBuffers[c].size()) != len ||
+        static_cast<int>(mSegments[c].mItems.size()) < len + kChunk + 2)
       return false;
   return true;
 }
@@ -72,10 +76,11 @@ void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames)
       s.updates[c] = c == 0 || connected[c];
     }
 
-    constexpr int kChunk = LimiterWork::kChunk;
-    for (int offset = 0; offset < nFrames; offset += kChunk)
+    const int historyLen = s.len + kChunk;
+    for (int offset = 0, n = 0; offset < nFrames; offset += n)
     {
-      const int n = std::min(kChunk, nFrames - offset);
+      // A chunk ends where the ring wraps, so that its samples lie in a row.
+      n = std::min({kChunk, nFrames - offset, historyLen - mHistoryPos});
       ReadInputs(inputs, offset, n, s);
       for (int c = 0; c < kNumChannels; ++c)
       {
@@ -83,6 +88,8 @@ void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames)
         WriteChannel(c, outputs[c] + offset, n, s);
       }
       mFrameIndex += static_cast<uint32_t>(n);
+      mHistoryPos += n;
+      if (mHistoryPos == historyLen) mHistoryPos = 0;
       mLookAheadPos -= n;
       if (mLookAheadPos < 0) mLookAheadPos += mLookAheadLen;
       mDelayComp->AdvanceIndex(n);
@@ -114,40 +121,30 @@ void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames)
 
 void Halvorine::ReadInputs(double** inputs, int offset, int nFrames, const BlockSettings& s)
 {
-  const int len = s.len;
   const int delay = mDelayComp->mDelaySamples;
-  // The rings are kept in the other direction, so that frames run forwards
-  // through them: the ring slot of position p is len - 1 - p.
-  const int firstSlot = mLookAheadPos == 0 ? 0 : len - mLookAheadPos;
   for (int c = 0; c < kNumChannels; ++c)
   {
     const double* in = inputs[c] + offset;
     float* dryLine = mDelayComp->mDelayBuffers[c].data();
-    float* ring = mLookAheadBuf[c].data();
-    float* x = mWork.mDriven[c] + 1;
-    float* leaving = mWork.mLeaving[c];
-    float* dryOut = mWork.mDry[c];
+    float* x = mLookAheadBuf[c].data() + 1 + mHistoryPos;
+    float* dryOut = mDryChunk[c];
     const float drive = s.drive[c];
-    x[-1] = mPrevSample[c];
+    x[-1] = mPrevSample[c]; // the slot before, or the guard slot when the ring wraps
     int dryIdx = mDelayComp->mIndex;
-    int slot = firstSlot;
     // The dry sample of the chunk's last frame, before its slot is overwritten.
     const int lastDryIdx = dryIdx + nFrames - 1;
     mDrySample[c] = dryLine[lastDryIdx < delay ? lastDryIdx : lastDryIdx - delay];
 
     for (int t = 0; t < nFrames;)
     {
-      const int run = std::min({nFrames - t, delay - dryIdx, len - slot});
-      const bool finite =
-        s.dryOut[c]
-          ? limiter::ReadRun<true>(in + t, dryLine + dryIdx, ring + slot, x + t, dryOut + t, leaving + t, run, drive)
-          : limiter::ReadRun<false>(in + t, dryLine + dryIdx, ring + slot, x + t, nullptr, leaving + t, run, drive);
-      if (!finite) limiter::SanitizeRun(in + t, dryLine + dryIdx, ring + slot, x + t, run, drive);
+      const int run = std::min(nFrames - t, delay - dryIdx);
+      const bool finite = s.dryOut[c]
+                            ? limiter::ReadRun<true>(in + t, dryLine + dryIdx, x + t, dryOut + t, run, drive)
+                            : limiter::ReadRun<false>(in + t, dryLine + dryIdx, x + t, nullptr, run, drive);
+      if (!finite) limiter::SanitizeRun(in + t, dryLine + dryIdx, x + t, run, drive);
       t += run;
       dryIdx += run;
       if (dryIdx == delay) dryIdx = 0;
-      slot += run;
-      if (slot == len) slot = 0;
     }
     mInSample[c] = x[nFrames - 1];
   }
@@ -156,30 +153,43 @@ void Halvorine::ReadInputs(double** inputs, int offset, int nFrames, const Block
 void Halvorine::WriteChannel(int c, double* out, int nFrames, const BlockSettings& s)
 {
   SegmentQueue& q = mSegments[c];
-  const uint32_t leaving0 = mFrameIndex - static_cast<uint32_t>(s.len); // entry frame of the first leaving sample
+  const uint32_t firstLeaving = mFrameIndex - static_cast<uint32_t>(s.len); // the frame its first sample entered at
+
   if (s.dryOut[c])
   {
     // The delayed input as it came in: no trim, whatever the isolate switches say.
-    limiter::WriteDry(out, mWork.mDry[c], nFrames);
-    q.DropBefore(leaving0 + static_cast<uint32_t>(nFrames - 1));
-    mOutSample[c] = mWork.mDry[c][nFrames - 1];
+    limiter::WriteDry(out, mDryChunk[c], nFrames);
+    q.DropBefore(firstLeaving + static_cast<uint32_t>(nFrames - 1));
+    mOutSample[c] = mDryChunk[c][nFrames - 1];
     return;
   }
 
-  if (s.outTrim == 1.f && s.audible[c] == 1.f)
-    WriteLimited<true>(q, out, nFrames, leaving0, s.outTrim, s.audible[c], mWork.mLeaving[c]);
-  else
-    WriteLimited<false>(q, out, nFrames, leaving0, s.outTrim, s.audible[c], mWork.mLeaving[c]);
+  // The leaving samples lie in at most two rows of the ring.
+  const int historyLen = s.len + kChunk;
+  const int slot = mHistoryPos >= s.len ? mHistoryPos - s.len : mHistoryPos - s.len + historyLen;
+  const float* ring = mLookAheadBuf[c].data() + 1;
+  const int firstRow = std::min(nFrames, historyLen - slot);
+  const bool unity = s.outTrim == 1.f && s.audible[c] == 1.f;
+  for (int part = 0; part < 2; ++part)
+  {
+    const int t0 = part == 0 ? 0 : firstRow;
+    const int count = part == 0 ? firstRow : nFrames - firstRow;
+    if (count <= 0) continue;
+    const float* leaving = ring + (part == 0 ? slot : 0);
+    const uint32_t frame0 = firstLeaving + static_cast<uint32_t>(t0);
+    if (unity) WriteLimited<true>(q, out + t0, count, frame0, s.outTrim, s.audible[c], leaving);
+    else WriteLimited<false>(q, out + t0, count, frame0, s.outTrim, s.audible[c], leaving);
+  }
   mOutSample[c] = static_cast<float>(out[nFrames - 1]);
 }
 
 template <bool kUnity>
-void Halvorine::WriteLimited(SegmentQueue& q, double* out, int nFrames, uint32_t leaving0, float trim, float audible,
-                             const float* leaving)
+void Halvorine::WriteLimited(SegmentQueue& q, double* out, int nFrames, uint32_t firstLeaving, float trim,
+                             float audible, const float* leaving)
 {
   for (int t = 0; t < nFrames;)
   {
-    const uint32_t frame = leaving0 + static_cast<uint32_t>(t);
+    const uint32_t frame = firstLeaving + static_cast<uint32_t>(t);
     q.DropBefore(frame);
     if (q.mCount == 0)
     {

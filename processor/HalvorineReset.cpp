@@ -54,14 +54,17 @@ void Halvorine::OnReset()
   if (mLatencySamples != GetLatency()) SetLatency(mLatencySamples);
 
   // resize() keeps the capacity when shrinking: a set-up at a band used
-  // before allocates nothing.
-  for (std::vector<float>& ring : mLookAheadBuf) ring.resize(static_cast<size_t>(length));
-  for (std::vector<float>& ring : mLookAheadBuf) std::fill(ring.begin(), ring.begin() + length, 0.f);
+  // before allocates nothing. Each ring: a guard slot, then a chunk more than
+  // the look-ahead.
+  const size_t ringSize = static_cast<size_t>(length + kChunk + 1);
+  for (std::vector<float>& ring : mLookAheadBuf) ring.resize(ringSize);
+  for (std::vector<float>& ring : mLookAheadBuf) std::fill(ring.begin(), ring.end(), 0.f);
   mLookAheadPos = 0;
+  mHistoryPos = 0;
   mFrameIndex = 0;
   for (SegmentQueue& queue : mSegments)
   {
-    queue.mItems.resize(static_cast<size_t>(length + LimiterWork::kChunk + 2));
+    queue.mItems.resize(static_cast<size_t>(length + kChunk + 2));
     queue.mHead = 0;
     queue.mCount = 0;
   }

@@ -50,6 +50,7 @@ inline float FoldPeak(float peak, const float* x, int n)
   {
     const __m128 absMask = AbsMask();
     __m128 m = _mm_set1_ps(peak);
+#pragma GCC unroll 2
     for (; i + 4 <= n; i += 4) m = _mm_max_ps(m, _mm_and_ps(_mm_loadu_ps(x + i), absMask));
     m = _mm_max_ps(m, _mm_movehl_ps(m, m));
     m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
@@ -123,6 +124,7 @@ inline void WritePlain(double* out, const float* s, int n, float trim, float aud
 {
   int i = 0;
   const __m128 vt = _mm_set1_ps(trim), va = _mm_set1_ps(audible);
+#pragma GCC unroll 2
   for (; i + 4 <= n; i += 4) StoreAsDouble(out + i, TrimAndMute<kUnity>(_mm_loadu_ps(s + i), vt, va));
   for (; i < n; ++i) out[i] = static_cast<double>(TrimAndMute<kUnity>(s[i], trim, audible));
 }
@@ -132,6 +134,7 @@ inline void WriteScaled(double* out, const float* s, int n, float gain, float tr
 {
   int i = 0;
   const __m128 vg = _mm_set1_ps(gain), vt = _mm_set1_ps(trim), va = _mm_set1_ps(audible);
+#pragma GCC unroll 2
   for (; i + 4 <= n; i += 4)
     StoreAsDouble(out + i, TrimAndMute<kUnity>(_mm_mul_ps(_mm_loadu_ps(s + i), vg), vt, va));
   for (; i < n; ++i) out[i] = static_cast<double>(TrimAndMute<kUnity>(s[i] * gain, trim, audible));
@@ -151,6 +154,7 @@ inline void WriteRamp(double* out, const float* s, int n, int k0, float r, float
   // Whole numbers below 2^24: the float lanes count exactly.
   __m128 k = _mm_setr_ps(static_cast<float>(k0), static_cast<float>(k0 - 1), static_cast<float>(k0 - 2),
                          static_cast<float>(k0 - 3));
+#pragma GCC unroll 2
   for (; i + 4 <= n; i += 4)
   {
     const __m128 w = _mm_mul_ps(k, vr);
@@ -169,6 +173,7 @@ inline void WriteRamp(double* out, const float* s, int n, int k0, float r, float
 inline void WriteDry(double* out, const float* dry, int n)
 {
   int i = 0;
+#pragma GCC unroll 2
   for (; i + 4 <= n; i += 4) StoreAsDouble(out + i, _mm_loadu_ps(dry + i));
   for (; i < n; ++i) out[i] = static_cast<double>(dry[i]);
 }
@@ -176,20 +181,19 @@ inline void WriteDry(double* out, const float* dry, int n)
 
 namespace limiter
 {
-// Input of one channel over frames without a wrap of either ring: rounded to
-// single precision (the dry sample) and written into the dry delay line, whose
-// previous content goes to dryOut when the output needs it; driven (the
-// limiter's sample) and exchanged with the sample leaving the look-ahead ring.
-// Returns false if a driven sample is not finite (then SanitizeRun redoes
-// the writes; what was read out stays valid).
+// Input of one channel over frames without a wrap of the dry delay line:
+// rounded to single precision (the dry sample) and written into the dry line,
+// whose previous content goes to dryOut when the output needs it; then driven
+// (the limiter's sample) into x. Returns false if a driven sample is not
+// finite; SanitizeRun then redoes the writes (what was read out stays valid).
 template <bool kDryOut>
-inline bool ReadRun(const double* in, float* dry, float* ring, float* x, float* dryOut, float* leaving, int n,
-                    float drive)
+inline bool ReadRun(const double* in, float* dry, float* x, float* dryOut, int n, float drive)
 {
   const __m128 vDrive = _mm_set1_ps(drive);
   const __m128 absMask = AbsMask(), largest = _mm_set1_ps(FLT_MAX);
   __m128 bad = _mm_setzero_ps();
   int i = 0;
+#pragma GCC unroll 2
   for (; i + 4 <= n; i += 4)
   {
     const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(in + i)), _mm_cvtpd_ps(_mm_loadu_pd(in + i + 2)));
@@ -200,8 +204,6 @@ inline bool ReadRun(const double* in, float* dry, float* ring, float* x, float* 
     const __m128 xv = _mm_mul_ps(f, vDrive);
     bad = _mm_or_ps(bad, _mm_cmpnle_ps(_mm_and_ps(xv, absMask), largest));
     _mm_storeu_ps(x + i, xv);
-    _mm_storeu_ps(leaving + i, _mm_loadu_ps(ring + i));
-    _mm_storeu_ps(ring + i, xv);
   }
   bool finite = _mm_movemask_ps(bad) == 0;
   for (; i < n; ++i)
@@ -209,23 +211,20 @@ inline bool ReadRun(const double* in, float* dry, float* ring, float* x, float* 
     const float f = static_cast<float>(in[i]);
     if (kDryOut) dryOut[i] = dry[i];
     dry[i] = f;
-    const float xs = f * drive;
-    finite = finite && std::fabs(xs) <= FLT_MAX;
-    x[i] = xs;
-    leaving[i] = ring[i];
-    ring[i] = xs;
+    x[i] = f * drive;
+    finite = finite && std::fabs(x[i]) <= FLT_MAX;
   }
   return finite;
 }
 
 // The writes of ReadRun again, with every non-finite value taken as 0.
-inline void SanitizeRun(const double* in, float* dry, float* ring, float* x, int n, float drive)
+inline void SanitizeRun(const double* in, float* dry, float* x, int n, float drive)
 {
   for (int i = 0; i < n; ++i)
   {
     const float f = ZeroIfNotFinite(static_cast<float>(in[i]));
     dry[i] = f;
-    x[i] = ring[i] = ZeroIfNotFinite(f * drive);
+    x[i] = ZeroIfNotFinite(f * drive);
   }
 }
 } // namespace limiter
