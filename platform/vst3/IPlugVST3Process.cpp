@@ -33,8 +33,18 @@ tresult IPlugVST3::process(ProcessData& data)
   ProcessParameterChanges(data.inputParameterChanges);
   const bool bypassed = mHostBypass.load(std::memory_order_relaxed);
   if (bypassed != GetBypassed()) SetBypassed(bypassed);
-  // A block of no samples only delivers parameter changes.
-  if (data.numSamples == 0) return kResultOk;
+  if (data.numSamples == 0)
+  {
+    // A parameter flush. The plug-in still sees the call (its end-of-block
+    // work runs), with the channel connections of the last real block.
+    if (!bypassed)
+    {
+      AttachBuffers(::kInput, 0, static_cast<double**>(nullptr));
+      AttachBuffers(::kOutput, 0, static_cast<double**>(nullptr));
+      ProcessBuffers(0.0, 0);
+    }
+    return kResultOk;
+  }
 
   AudioBusBuffers* pIn = data.numInputs > 0 ? &data.inputs[0] : nullptr;
   AudioBusBuffers* pOut = data.numOutputs > 0 ? &data.outputs[0] : nullptr;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "Halvorine.h"
 #include "PluginBase.h"
 #include "VST3HostObjects.h"
 
@@ -128,6 +129,30 @@ TEST(VST3AdapterBuses, ConnectedChannelsFollowTheHostBuses)
   EXPECT_EQ(inst.plug->NChannelsConnected(::kOutput), kMaxNChannels);
   for (int c = kMaxNChannels; c < 14; ++c)
     for (float v : wide.out[size_t(c)]) ASSERT_EQ(v, 0.f);
+}
+
+// Every host call reaches the plug-in once, the parameter flush of no
+// samples too; a host-bypassed call does not.
+TEST(VST3AdapterBlocks, EveryHostCallReachesThePlugInOnce)
+{
+  Instance inst;
+  inst.Prepare(2);
+  auto& plug = static_cast<Halvorine&>(*inst.plug);
+  Block flush(2, 2, 0);
+  flush.data.inputs = flush.data.outputs = nullptr;
+  flush.data.numInputs = flush.data.numOutputs = 0;
+  plug.mMetersReady.store(false);
+  ASSERT_EQ(plug.process(flush.data), kResultOk);
+  EXPECT_TRUE(plug.mMetersReady.load());
+
+  vst3host::HostParameterChanges bypass;
+  bypass.AddPoint(65536, 0, 1.0);
+  Block block(2, 2, 64);
+  block.data.inputParameterChanges = &bypass;
+  plug.mMetersReady.store(false);
+  ASSERT_EQ(plug.process(block.data), kResultOk);
+  ASSERT_EQ(plug.process(flush.data), kResultOk);
+  EXPECT_FALSE(plug.mMetersReady.load());
 }
 
 // The audio thread processes with parameter changes while the main thread
