@@ -52,7 +52,7 @@ int CommandEditor(const std::vector<std::string>& args)
   {
     if (name == "screenshot")
       screenshot = value;
-    else if (name == "after" && !ParseIntOption("--after", value, 0, 24L * 3600 * 1000, afterMs, error))
+    else if (name == "after" && !ParseIntOption("after", value, 0, 24L * 3600 * 1000, afterMs, error))
       return ReportError(cmd, error, kExitUsage);
   }
   if (!screenshot.empty() && afterMs < 0) afterMs = 500;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "IGraphics.h"
 #include "IGraphicsResources.h"
@@ -90,6 +91,40 @@ TEST_P(X11EditorScreenshotTest, ScreenshotHasTheEditorsSizeAndPicture)
   EXPECT_EQ(differing, 0);
   std::remove(shot.c_str());
   std::remove(refPath.c_str());
+}
+
+// Wrong command lines and an unusable display or file end with the documented
+// exit codes (2: usage, 1: failure) and leave no picture behind.
+TEST(X11EditorCommand, BadUseFailsCleanly)
+{
+  x11test::X11TestServer server;
+  ASSERT_TRUE(server.Ok());
+  const std::string shot = "/tmp/halvorine-" + std::to_string(getpid()) + "-bad.png";
+  struct Case
+  {
+    std::vector<std::string> args;
+    bool display;
+    int code;
+  };
+  const Case cases[] = {
+    {{"editor"}, true, 2},
+    {{"editor", HALVORINE_VST3_BUNDLE, "--after", "soon"}, true, 2},
+    {{"editor", HALVORINE_VST3_BUNDLE, "extra"}, true, 2},
+    {{"editor", "/nonexistent/Halvorine.vst3", "--screenshot", shot}, true, 1},
+    {{"editor", HALVORINE_VST3_BUNDLE, "--screenshot", "/nonexistent/dir/shot.png", "--after", "50"}, true, 1},
+    {{"editor", HALVORINE_VST2_LIBRARY, "--screenshot", shot}, false, 1},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] + " " + std::to_string(c.args.size()) : "no plug-in");
+    std::vector<std::string> argv{HALVORINE_HOST};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    if (!c.display) unsetenv("DISPLAY");
+    const int rc = x11test::RunWhilePumping(argv, [] {}, 60000);
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    EXPECT_EQ(rc, c.code);
+    EXPECT_NE(access(shot.c_str(), F_OK), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, X11EditorScreenshotTest,
