@@ -43,6 +43,8 @@ public:
   virtual int GetEditorHeight() const = 0;
 
 protected:
+  void ShowCurrentParamValues();
+
   IGraphics* mGraphics = nullptr;
   int mLastWidth = 0;
   int mLastHeight = 0;

@@ -13,8 +13,25 @@ IGraphics* IGEditorDelegate::CreateGraphics()
   mGraphics = mMakeGraphicsFunc ? mMakeGraphicsFunc() : MakeGraphics(*this, GetEditorWidth(), GetEditorHeight(), 60, 1.f);
   // The size and scale of the last closing, applied under the initial limits.
   if (mGraphics && mLastScale > 0.f) mGraphics->Resize(mLastWidth, mLastHeight, mLastScale);
-  if (mGraphics) LayoutUI(mGraphics);
+  if (mGraphics)
+  {
+    LayoutUI(mGraphics);
+    ShowCurrentParamValues();
+  }
   return mGraphics;
+}
+
+// A new surface's controls start at 0: bring the bound ones to the values the
+// parameters hold now, so the first frame shows the real settings.
+void IGEditorDelegate::ShowCurrentParamValues()
+{
+  for (int i = 0; i < NParams(); ++i)
+  {
+    const double value = mParams[i]->GetNormalized();
+    mGraphics->ForControlsWithParam(i, [value](IControl* pControl, int valIdx) {
+      pControl->SetValueFromDelegate(value, valIdx);
+    });
+  }
 }
 
 void IGEditorDelegate::LayoutUI(IGraphics* pGraphics)

@@ -158,3 +158,20 @@ TEST_F(GraphicsControlValue, ReopenedEditorKeepsTheLastDrawScaleAndRunsLayoutAga
   EXPECT_EQ(mGraphics->Width(), 700);
   EXPECT_EQ(mGraphics->NControls(), 0);
 }
+
+TEST_F(GraphicsControlValue, NewEditorShowsTheCurrentParameterValues)
+{
+  mDelegate.GetParam(1)->Set(5.0); // normalised 0.75 on -10..10
+  TestControl* pBound = nullptr;
+  TestControl* pIndicator = nullptr;
+  mDelegate.mLayoutFunc = [&](IGraphics* pGraphics) {
+    pBound = static_cast<TestControl*>(pGraphics->AttachControl(new TestControl(IRECT(0, 0, 10, 10), 1)));
+    pIndicator = static_cast<TestControl*>(pGraphics->AttachControl(new TestControl(IRECT(20, 0, 30, 10))));
+  };
+  mDelegate.DestroyGraphics();
+  mGraphics = mDelegate.CreateGraphics();
+  ASSERT_NE(pBound, nullptr);
+  EXPECT_DOUBLE_EQ(pBound->GetValue(), 0.75);
+  EXPECT_DOUBLE_EQ(pIndicator->GetValue(), 0.0); // unbound controls keep their own start value
+  EXPECT_TRUE(mDelegate.mSent.empty());           // showing a value tells the host nothing
+}
