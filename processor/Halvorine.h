@@ -73,7 +73,8 @@ public:
   // State kept from block to block, per channel c (index 0 is channel 1):
   //   mLookAheadBuf[c]       the driven samples (linear) of the last mLookAheadLen
   //                          frames and more: a ring of mLookAheadLen + kChunk
-  //                          frames after one guard slot, written forwards at
+  //                          frames after one guard slot (and kReadPast slots
+  //                          of padding), written forwards at
   //                          mHistoryPos; a sample leaves mLookAheadLen frames
   //                          after it entered. Gains wait in mSegments[c] and
   //                          meet each sample as it leaves. mLookAheadPos counts
@@ -207,8 +208,11 @@ private:
   uint32_t mFrameIndex = 0; // frames since the set-up
 
   // A block is processed in chunks of at most kChunk frames.
-  static constexpr int kChunk = 256;
+  static constexpr int kChunk = 512;
   int mHistoryPos = 0; // ring slot of the next frame in mLookAheadBuf
+  // Padding after each ring and each row of dry samples: the output kernels
+  // may read a vector's worth past a run.
+  static constexpr int kReadPast = 3;
   // Dry samples of a chunk, for channels whose output is the dry signal.
-  float mDryChunk[kNumChannels][kChunk] = {};
+  float mDryChunk[kNumChannels][kChunk + kReadPast] = {};
 };

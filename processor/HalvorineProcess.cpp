@@ -29,7 +29,7 @@ bool Halvorine::IsSetUp() const
   if (len <= kChunk || mDelayComp->mDelaySamples != len || mHistoryPos < 0 || mHistoryPos >= len + kChunk)
     return false;
   for (int c = 0; c < kNumChannels; ++c)
-    if (static_cast<int>(mLookAheadBuf[c].size()) != len + kChunk + 1 ||
+    if (static_cast<int>(mLookAheadBuf[c].size()) != 1 + len + kChunk + kReadPast ||
         static_cast<int>(mDelayComp->mDelayBuffers[c].size()) != len ||
         static_cast<int>(mSegments[c].mItems.size()) < len + kChunk + 2)
       return false;

@@ -54,9 +54,9 @@ void Halvorine::OnReset()
   if (mLatencySamples != GetLatency()) SetLatency(mLatencySamples);
 
   // resize() keeps the capacity when shrinking: a set-up at a band used
-  // before allocates nothing. Each ring: a guard slot, then a chunk more than
-  // the look-ahead.
-  const size_t ringSize = static_cast<size_t>(length + kChunk + 1);
+  // before allocates nothing. Each ring: a guard slot, a chunk more than the
+  // look-ahead, then padding.
+  const size_t ringSize = static_cast<size_t>(1 + length + kChunk + kReadPast);
   for (std::vector<float>& ring : mLookAheadBuf) ring.resize(ringSize);
   for (std::vector<float>& ring : mLookAheadBuf) std::fill(ring.begin(), ring.end(), 0.f);
   mLookAheadPos = 0;

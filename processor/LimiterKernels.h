@@ -26,82 +26,107 @@ inline float ZeroIfNotFinite(float v)
   return std::fabs(v) <= FLT_MAX ? v : 0.f;
 }
 
-inline __m128 Reverse(__m128 v)
-{
-  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
-}
-
 inline void StoreAsDouble(double* out, __m128 v)
 {
   _mm_storeu_pd(out, _mm_cvtps_pd(v));
   _mm_storeu_pd(out + 2, _mm_cvtps_pd(_mm_movehl_ps(v, v)));
 }
 
-inline bool IsSignChange(float x, float prev)
+// The first n (1 to 3) of the four values, as doubles.
+inline void StorePartAsDouble(double* out, __m128 v, int n)
 {
-  return (x < 0.f && prev > 0.f) || (x > 0.f && prev < 0.f);
+  const __m128d low = _mm_cvtps_pd(v);
+  if (n >= 2) _mm_storeu_pd(out, low);
+  else _mm_store_sd(out, low);
+  if (n == 3) _mm_store_sd(out + 2, _mm_cvtps_pd(_mm_movehl_ps(v, v)));
+}
+
+// Four floats from memory to four doubles.
+inline void CopyAsDouble(double* out, const float* s)
+{
+  _mm_storeu_pd(out, _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(s))));
+  _mm_storeu_pd(out + 2, _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(s + 2))));
+}
+
+inline float HorizontalMax(__m128 m)
+{
+  m = _mm_max_ps(m, _mm_movehl_ps(m, m));
+  m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
+  return _mm_cvtss_f32(m);
+}
+
+// Mask of the first n (0 to 4) lanes.
+inline __m128 LeadingLanes(int n)
+{
+  alignas(16) static const int kMasks[5][4] = {{0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
+  return _mm_load_ps(reinterpret_cast<const float*>(kMasks[n]));
+}
+
+// m with |v| folded in for the first n lanes (the others give 0, and every
+// peak is above 0).
+inline __m128 FoldLeading(__m128 m, __m128 v, int n)
+{
+  return _mm_max_ps(m, _mm_and_ps(_mm_and_ps(v, AbsMask()), LeadingLanes(n)));
 }
 
 // Folds |x[0..n)| into peak (strictly greater only; no NaN reaches here).
+// Reads up to 3 samples past the end (the ring has room for them).
 inline float FoldPeak(float peak, const float* x, int n)
 {
+  const __m128 absMask = AbsMask();
+  __m128 m = _mm_set1_ps(peak);
   int i = 0;
-  if (n >= 4)
-  {
-    const __m128 absMask = AbsMask();
-    __m128 m = _mm_set1_ps(peak);
 #pragma GCC unroll 2
-    for (; i + 4 <= n; i += 4) m = _mm_max_ps(m, _mm_and_ps(_mm_loadu_ps(x + i), absMask));
-    m = _mm_max_ps(m, _mm_movehl_ps(m, m));
-    m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
-    peak = _mm_cvtss_f32(m);
-  }
-  for (; i < n; ++i)
-    if (std::fabs(x[i]) > peak) peak = std::fabs(x[i]);
-  return peak;
+  for (; i + 4 <= n; i += 4) m = _mm_max_ps(m, _mm_and_ps(_mm_loadu_ps(x + i), absMask));
+  if (i < n) m = FoldLeading(m, _mm_loadu_ps(x + i), n - i);
+  return HorizontalMax(m);
 }
 
-// First frame t in [first, last] whose sample changes sign against x[t - 1]
-// (exactly 0 has no sign), or -1. The magnitudes of the frames before it are
-// folded into peak.
+// Lanes whose sample has the other sign than the one before (exactly 0 has
+// no sign): their sign bits differ and neither is zero.
+inline __m128 SignChanges(__m128 cur, __m128 prev)
+{
+  const __m128 zero = _mm_setzero_ps();
+  return _mm_and_ps(_mm_xor_ps(cur, prev), _mm_and_ps(_mm_cmpneq_ps(cur, zero), _mm_cmpneq_ps(prev, zero)));
+}
+
+// First frame t in [first, last] whose sample changes sign against x[t - 1],
+// or -1. The magnitudes of the frames before it are folded into peak. Reads
+// up to 3 samples past last.
 inline int FindSignChange(const float* x, int first, int last, float& peak)
 {
+  const __m128 absMask = AbsMask();
+  __m128 m0 = _mm_set1_ps(peak), m1 = m0;
   int t = first;
-  if (t + 3 <= last)
+  int found = -1;
+  for (; t + 7 <= last; t += 8)
   {
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 absMask = AbsMask();
-    __m128 m = _mm_set1_ps(peak);
-    for (; t + 3 <= last; t += 4)
+    const __m128 c0 = _mm_loadu_ps(x + t), c1 = _mm_loadu_ps(x + t + 4);
+    const __m128 ch0 = SignChanges(c0, _mm_loadu_ps(x + t - 1));
+    const __m128 ch1 = SignChanges(c1, _mm_loadu_ps(x + t + 3));
+    if (_mm_movemask_ps(_mm_or_ps(ch0, ch1)))
     {
-      const __m128 cur = _mm_loadu_ps(x + t);
-      const __m128 prev = _mm_loadu_ps(x + t - 1);
-      // Signs differ and neither is zero.
-      const __m128 change = _mm_and_ps(_mm_xor_ps(cur, prev),
-                                       _mm_and_ps(_mm_cmpneq_ps(cur, zero), _mm_cmpneq_ps(prev, zero)));
-      const int mask = _mm_movemask_ps(change);
-      if (mask)
-      {
-        const int change = t + __builtin_ctz(static_cast<unsigned int>(mask));
-        m = _mm_max_ps(m, _mm_movehl_ps(m, m));
-        m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
-        peak = _mm_cvtss_f32(m);
-        for (int i = t; i < change; ++i)
-          if (std::fabs(x[i]) > peak) peak = std::fabs(x[i]);
-        return change;
-      }
-      m = _mm_max_ps(m, _mm_and_ps(cur, absMask));
+      const int lane = __builtin_ctz(static_cast<unsigned int>(_mm_movemask_ps(ch0) | (_mm_movemask_ps(ch1) << 4)));
+      m0 = FoldLeading(m0, c0, lane < 4 ? lane : 4);
+      m1 = FoldLeading(m1, c1, lane > 4 ? lane - 4 : 0);
+      found = t + lane;
+      break;
     }
-    m = _mm_max_ps(m, _mm_movehl_ps(m, m));
-    m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
-    peak = _mm_cvtss_f32(m);
+    m0 = _mm_max_ps(m0, _mm_and_ps(c0, absMask));
+    m1 = _mm_max_ps(m1, _mm_and_ps(c1, absMask));
   }
-  for (; t <= last; ++t)
+  // At most 7 frames left: one or two vectors, counting only lanes up to last.
+  for (; found < 0 && t <= last; t += 4)
   {
-    if (IsSignChange(x[t], x[t - 1])) return t;
-    if (std::fabs(x[t]) > peak) peak = std::fabs(x[t]);
+    const int lanes = last - t + 1 < 4 ? last - t + 1 : 4;
+    const __m128 c0 = _mm_loadu_ps(x + t);
+    const int mask = _mm_movemask_ps(SignChanges(c0, _mm_loadu_ps(x + t - 1))) & ((1 << lanes) - 1);
+    const int lane = mask ? __builtin_ctz(static_cast<unsigned int>(mask)) : lanes;
+    m0 = FoldLeading(m0, c0, lane);
+    if (mask) found = t + lane;
   }
-  return -1;
+  peak = HorizontalMax(_mm_max_ps(m0, m1));
+  return found;
 }
 
 // Output: ((s x gain) x trim) x audible, or (s x trim) x audible for samples
@@ -119,14 +144,21 @@ inline float TrimAndMute(float v, float trim, float audible)
   return kUnity ? v : (v * trim) * audible;
 }
 
+// The kernels below finish a run that is not a multiple of 4 with one more
+// vector, reading up to 3 samples past its end (the buffers have room for
+// them) and storing only the run's own outputs.
 template <bool kUnity>
 inline void WritePlain(double* out, const float* s, int n, float trim, float audible)
 {
   int i = 0;
   const __m128 vt = _mm_set1_ps(trim), va = _mm_set1_ps(audible);
 #pragma GCC unroll 2
-  for (; i + 4 <= n; i += 4) StoreAsDouble(out + i, TrimAndMute<kUnity>(_mm_loadu_ps(s + i), vt, va));
-  for (; i < n; ++i) out[i] = static_cast<double>(TrimAndMute<kUnity>(s[i], trim, audible));
+  for (; i + 4 <= n; i += 4)
+  {
+    if (kUnity) CopyAsDouble(out + i, s + i);
+    else StoreAsDouble(out + i, TrimAndMute<kUnity>(_mm_loadu_ps(s + i), vt, va));
+  }
+  if (i < n) StorePartAsDouble(out + i, TrimAndMute<kUnity>(_mm_loadu_ps(s + i), vt, va), n - i);
 }
 
 template <bool kUnity>
@@ -137,7 +169,7 @@ inline void WriteScaled(double* out, const float* s, int n, float gain, float tr
 #pragma GCC unroll 2
   for (; i + 4 <= n; i += 4)
     StoreAsDouble(out + i, TrimAndMute<kUnity>(_mm_mul_ps(_mm_loadu_ps(s + i), vg), vt, va));
-  for (; i < n; ++i) out[i] = static_cast<double>(TrimAndMute<kUnity>(s[i] * gain, trim, audible));
+  if (i < n) StorePartAsDouble(out + i, TrimAndMute<kUnity>(_mm_mul_ps(_mm_loadu_ps(s + i), vg), vt, va), n - i);
 }
 
 // A release: the sample k of its segment (k counted back from the newest, k0
@@ -154,28 +186,26 @@ inline void WriteRamp(double* out, const float* s, int n, int k0, float r, float
   // Whole numbers below 2^24: the float lanes count exactly.
   __m128 k = _mm_setr_ps(static_cast<float>(k0), static_cast<float>(k0 - 1), static_cast<float>(k0 - 2),
                          static_cast<float>(k0 - 3));
+  auto output = [&](__m128 samples) {
+    const __m128 w = _mm_mul_ps(k, vr);
+    const __m128 g = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, w), gp), _mm_mul_ps(w, gn));
+    return TrimAndMute<kUnity>(_mm_mul_ps(samples, g), vt, va);
+  };
 #pragma GCC unroll 2
   for (; i + 4 <= n; i += 4)
   {
-    const __m128 w = _mm_mul_ps(k, vr);
-    const __m128 g = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, w), gp), _mm_mul_ps(w, gn));
-    StoreAsDouble(out + i, TrimAndMute<kUnity>(_mm_mul_ps(_mm_loadu_ps(s + i), g), vt, va));
+    StoreAsDouble(out + i, output(_mm_loadu_ps(s + i)));
     k = _mm_sub_ps(k, four);
   }
-  for (; i < n; ++i)
-  {
-    const float w = static_cast<float>(k0 - i) * r;
-    const float g = (1.f - w) * prevGain + w * gain;
-    out[i] = static_cast<double>(TrimAndMute<kUnity>(s[i] * g, trim, audible));
-  }
+  if (i < n) StorePartAsDouble(out + i, output(_mm_loadu_ps(s + i)), n - i);
 }
 
 inline void WriteDry(double* out, const float* dry, int n)
 {
   int i = 0;
 #pragma GCC unroll 2
-  for (; i + 4 <= n; i += 4) StoreAsDouble(out + i, _mm_loadu_ps(dry + i));
-  for (; i < n; ++i) out[i] = static_cast<double>(dry[i]);
+  for (; i + 4 <= n; i += 4) CopyAsDouble(out + i, dry + i);
+  if (i < n) StorePartAsDouble(out + i, _mm_loadu_ps(dry + i), n - i);
 }
 } // namespace limiter
 
