@@ -3,8 +3,8 @@
 // another, so each chunk first reads every input (the host's outputs may be
 // its inputs), then limits and writes one channel at a time. The ring holds
 // a chunk more than the look-ahead, so the samples entering in a chunk never
-// overwrite those leaving in it. The results are
-// bit for bit those of running the twelve channels sample by sample.
+// overwrite those leaving in it. The results are bit for bit those of
+// running the twelve channels sample by sample.
 
 #include <algorithm>
 
@@ -153,7 +153,8 @@ void Halvorine::ReadInputs(double** inputs, int offset, int nFrames, const Block
 void Halvorine::WriteChannel(int c, double* out, int nFrames, const BlockSettings& s)
 {
   SegmentQueue& q = mSegments[c];
-  const uint32_t firstLeaving = mFrameIndex - static_cast<uint32_t>(s.len); // the frame its first sample entered at
+  // The frame at which the chunk's first leaving sample entered.
+  const uint32_t firstLeaving = mFrameIndex - static_cast<uint32_t>(s.len);
 
   if (s.dryOut[c])
   {
@@ -209,8 +210,8 @@ void Halvorine::WriteLimited(SegmentQueue& q, double* out, int nFrames, uint32_t
     const int k = Diff(g.mNewest, frame) + 1; // this sample's place in its segment, from the newest
     const int run = std::min(nFrames - t, k);
     if (g.mPrevGain < g.mGain)
-      limiter::WriteRamp<kUnity>(out + t, leaving + t, run, k, 1.f / static_cast<float>(g.mLength), g.mPrevGain, g.mGain,
-                         trim, audible);
+      limiter::WriteRamp<kUnity>(out + t, leaving + t, run, k, 1.f / static_cast<float>(g.mLength), g.mPrevGain,
+                                 g.mGain, trim, audible);
     else
       limiter::WriteScaled<kUnity>(out + t, leaving + t, run, g.mGain, trim, audible);
     t += run;

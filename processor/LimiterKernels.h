@@ -16,11 +16,6 @@ inline __m128 AbsMask()
 }
 
 // Non-finite values never enter the limiter or the dry path: they are taken as 0.
-inline __m128 ZeroIfNotFinite(__m128 v)
-{
-  return _mm_and_ps(v, _mm_cmple_ps(_mm_and_ps(v, AbsMask()), _mm_set1_ps(FLT_MAX)));
-}
-
 inline float ZeroIfNotFinite(float v)
 {
   return std::fabs(v) <= FLT_MAX ? v : 0.f;
@@ -58,7 +53,8 @@ inline float HorizontalMax(__m128 m)
 // Mask of the first n (0 to 4) lanes.
 inline __m128 LeadingLanes(int n)
 {
-  alignas(16) static const int kMasks[5][4] = {{0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
+  alignas(16) static const int kMasks[5][4] = {
+    {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}, {-1, -1, -1, -1}};
   return _mm_load_ps(reinterpret_cast<const float*>(kMasks[n]));
 }
 

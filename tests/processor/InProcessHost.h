@@ -83,14 +83,15 @@ public:
     for (int c = 0; c < kNumChannels; ++c) ptrs[c] = io[c].data() + offset;
     Run(ptrs, ptrs, nFrames);
   }
-  void ProcessFloat(std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out, int nFrames)
+  // A host that works in single precision.
+  void ProcessFloat(std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out, int offset, int nFrames)
   {
     float* inPtrs[kNumChannels] = {};
     float* outPtrs[kNumChannels] = {};
     for (int c = 0; c < kNumChannels; ++c)
     {
-      inPtrs[c] = in[c].data();
-      outPtrs[c] = out[c].data();
+      inPtrs[c] = in[c].data() + offset;
+      outPtrs[c] = out[c].data() + offset;
     }
     Attach(mNIn, mNOut);
     mPlug->AttachBuffers(kInput, mNIn, inPtrs);

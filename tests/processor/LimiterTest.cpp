@@ -194,6 +194,23 @@ TEST(Limiter, OutputDoesNotDependOnBlockSizeOrInPlaceBuffers)
   EXPECT_EQ(io, expected);
 }
 
+// A single-precision host gets the same samples, rounded to its precision.
+TEST(Limiter, SinglePrecisionHostGetsTheSameSamples)
+{
+  const int n = 8000;
+  const Signal in = MusicLike(n, 48000.0, 9u);
+  InProcessHost reference(48000.0, 512);
+  const Signal expected = reference.Run(in, 512);
+  std::vector<std::vector<float>> inF(kNumChannels, std::vector<float>(n)), outF = inF;
+  for (int c = 0; c < kNumChannels; ++c)
+    for (int i = 0; i < n; ++i) inF[c][static_cast<size_t>(i)] = static_cast<float>(in[c][static_cast<size_t>(i)]);
+  InProcessHost host(48000.0, 512);
+  for (int offset = 0; offset < n; offset += 512) host.ProcessFloat(inF, outF, offset, std::min(512, n - offset));
+  for (int c = 0; c < kNumChannels; ++c)
+    for (int i = 0; i < n; ++i)
+      ASSERT_EQ(outF[c][static_cast<size_t>(i)], static_cast<float>(expected[c][static_cast<size_t>(i)])) << c << " " << i;
+}
+
 TEST(Limiter, EmptyBlockRunsOnlyTheBlockEnd)
 {
   InProcessHost host(48000.0, 4096);
