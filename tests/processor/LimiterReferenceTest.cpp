@@ -47,7 +47,8 @@ void ExpectSameState(const Halvorine& p, const ReferenceLimiter& r, bool rings)
       << c;
 }
 
-void RunAgainstReference(double rate, const Signal& in, uint32_t seed)
+// seen: what kinds of update the run went through.
+void RunAgainstReference(double rate, const Signal& in, uint32_t seed, ReferenceLimiter::Seen& seen)
 {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> uni(0.0, 1.0);
@@ -96,6 +97,7 @@ void RunAgainstReference(double rate, const Signal& in, uint32_t seed)
       ASSERT_TRUE(SameBits(out[c].data() + offset, expected[c].data() + offset, static_cast<size_t>(size)))
         << "channel " << c << " block " << blockIdx << " at " << offset << " size " << size;
     ExpectSameState(host.Plug(), ref, blockIdx % 16 == 0 || offset + size == n);
+    seen = ref.mSeen;
     if (testing::Test::HasFatalFailure()) return;
     offset += size;
   }
@@ -107,17 +109,27 @@ TEST(LimiterReference, MusicLikeAtEveryBand)
   for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
   {
     SCOPED_TRACE(rate);
-    RunAgainstReference(rate, MusicLike(200000, rate, 100u + static_cast<uint32_t>(rate / 100), 3.0), 1u);
+    ReferenceLimiter::Seen seen;
+    RunAgainstReference(rate, MusicLike(200000, rate, 100u + static_cast<uint32_t>(rate / 100), 3.0), 1u, seen);
     if (HasFatalFailure()) return;
+    EXPECT_GT(seen.attacks, 0);
+    EXPECT_GT(seen.releases, 0);
+    EXPECT_GT(seen.reconnections, 0);
   }
 }
 
+// Random material also holds stretches without a sign change: forced updates.
 TEST(LimiterReference, RandomAtEveryBand)
 {
   for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
   {
     SCOPED_TRACE(rate);
-    RunAgainstReference(rate, RandomSignal(200000, 200u + static_cast<uint32_t>(rate / 100)), 2u);
+    ReferenceLimiter::Seen seen;
+    RunAgainstReference(rate, RandomSignal(200000, 200u + static_cast<uint32_t>(rate / 100)), 2u, seen);
     if (HasFatalFailure()) return;
+    EXPECT_GT(seen.attacks, 0);
+    EXPECT_GT(seen.releases, 0);
+    EXPECT_GT(seen.forced, 0);
+    EXPECT_GT(seen.reconnections, 0);
   }
 }

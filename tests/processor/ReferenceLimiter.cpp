@@ -49,6 +49,7 @@ void ReferenceLimiter::ProcessBlock(const Halvorine& p, const double* const* inp
   {
     if ((c == 0 || connected[c]) && mCount[c] >= mLen - 1)
     {
+      ++mSeen.reconnections;
       Update(p, c, mLen - 1);
       if (std::fabs(mPrevSample[c]) > mPeak[c]) mPeak[c] = std::fabs(mPrevSample[c]);
     }
@@ -79,7 +80,10 @@ void ReferenceLimiter::ProcessBlock(const Halvorine& p, const double* const* inp
       const float x = in[c];
       const bool crossing = (x < 0.f && mPrevSample[c] > 0.f) || (x > 0.f && mPrevSample[c] < 0.f);
       if (before[c] >= mMinUpdate && (c == 0 || connected[c]) && (crossing || mCount[c] >= mLen - 1))
+      {
+        if (!crossing) ++mSeen.forced;
         Update(p, c, mCount[c]);
+      }
     }
     for (int c = 0; c < kNumChannels; ++c) mPrevSample[c] = in[c];
     for (int c = 0; c < kNumChannels; ++c)
@@ -124,10 +128,12 @@ void ReferenceLimiter::Update(const Halvorine& p, int c, int n)
   std::vector<float>& ring = mRing[c];
   if (mPrevLimitGain[c] >= gain)
   {
+    ++mSeen.attacks;
     for (int k = 1; k <= n; ++k) ring[static_cast<size_t>((mPos + k) % mLen)] *= gain;
   }
   else
   {
+    ++mSeen.releases;
     const float r = 1.f / static_cast<float>(n);
     for (int k = 1; k <= n; ++k)
     {

@@ -32,6 +32,12 @@ public:
   int mCount[kNumChannels] = {};
   int mHoldCount[kNumChannels] = {};
 
+  // What the run went through, so that a test can tell it covered the cases.
+  struct Seen
+  {
+    long attacks = 0, releases = 0, forced = 0, reconnections = 0;
+  } mSeen;
+
 private:
   void Update(const Halvorine& params, int c, int n);
 };
