@@ -194,7 +194,7 @@ void Halvorine::WriteLimited(SegmentQueue& q, double* out, int nFrames, uint32_t
     q.DropBefore(frame);
     if (q.mCount == 0)
     {
-      limiter::WritePlain<kUnity>(out + t, leaving + t, nFrames - t, trim, audible);
+      limiter::WritePlain<kUnity>(out + t, leaving + t, nFrames - t, trim, audible, false);
       break;
     }
     const GainSegment& g = q.Front();
@@ -203,17 +203,18 @@ void Halvorine::WriteLimited(SegmentQueue& q, double* out, int nFrames, uint32_t
     {
       // Samples that got no gain: they entered while the channel was not updated.
       const int run = std::min(nFrames - t, beforeOldest);
-      limiter::WritePlain<kUnity>(out + t, leaving + t, run, trim, audible);
+      limiter::WritePlain<kUnity>(out + t, leaving + t, run, trim, audible, nFrames - (t + run) >= 4);
       t += run;
       continue;
     }
     const int k = Diff(g.mNewest, frame) + 1; // this sample's place in its segment, from the newest
     const int run = std::min(nFrames - t, k);
+    const bool overrun = nFrames - (t + run) >= 4;
     if (g.mPrevGain < g.mGain)
       limiter::WriteRamp<kUnity>(out + t, leaving + t, run, k, 1.f / static_cast<float>(g.mLength), g.mPrevGain,
-                                 g.mGain, trim, audible);
+                                 g.mGain, trim, audible, overrun);
     else
-      limiter::WriteScaled<kUnity>(out + t, leaving + t, run, g.mGain, trim, audible);
+      limiter::WriteScaled<kUnity>(out + t, leaving + t, run, g.mGain, trim, audible, overrun);
     t += run;
   }
 }

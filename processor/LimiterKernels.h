@@ -140,32 +140,39 @@ inline float TrimAndMute(float v, float trim, float audible)
   return kUnity ? v : (v * trim) * audible;
 }
 
-// The kernels below finish a run that is not a multiple of 4 with one more
-// vector, reading up to 3 samples past its end (the buffers have room for
-// them) and storing only the run's own outputs.
-template <bool kUnity>
-inline void WritePlain(double* out, const float* s, int n, float trim, float audible)
+// Writes the outputs of a run, four at a time from value(i). A run that is
+// not a multiple of 4 ends with one more vector, reading up to 3 samples past
+// its end (the buffers have room for them). With overrun, that vector is
+// stored whole: there are at least 4 more outputs after the run, which the
+// next run writes again. Otherwise only the run's own outputs are stored.
+template <class Value>
+inline void WriteRun(double* out, int n, bool overrun, Value value)
 {
   int i = 0;
-  const __m128 vt = _mm_set1_ps(trim), va = _mm_set1_ps(audible);
-#pragma GCC unroll 2
-  for (; i + 4 <= n; i += 4)
+  if (overrun)
   {
-    if (kUnity) CopyAsDouble(out + i, s + i);
-    else StoreAsDouble(out + i, TrimAndMute<kUnity>(_mm_loadu_ps(s + i), vt, va));
+#pragma GCC unroll 2
+    for (; i < n; i += 4) StoreAsDouble(out + i, value(i));
+    return;
   }
-  if (i < n) StorePartAsDouble(out + i, TrimAndMute<kUnity>(_mm_loadu_ps(s + i), vt, va), n - i);
+#pragma GCC unroll 2
+  for (; i + 4 <= n; i += 4) StoreAsDouble(out + i, value(i));
+  if (i < n) StorePartAsDouble(out + i, value(i), n - i);
 }
 
 template <bool kUnity>
-inline void WriteScaled(double* out, const float* s, int n, float gain, float trim, float audible)
+inline void WritePlain(double* out, const float* s, int n, float trim, float audible, bool overrun)
 {
-  int i = 0;
+  const __m128 vt = _mm_set1_ps(trim), va = _mm_set1_ps(audible);
+  WriteRun(out, n, overrun, [&](int i) { return TrimAndMute<kUnity>(_mm_loadu_ps(s + i), vt, va); });
+}
+
+template <bool kUnity>
+inline void WriteScaled(double* out, const float* s, int n, float gain, float trim, float audible, bool overrun)
+{
   const __m128 vg = _mm_set1_ps(gain), vt = _mm_set1_ps(trim), va = _mm_set1_ps(audible);
-#pragma GCC unroll 2
-  for (; i + 4 <= n; i += 4)
-    StoreAsDouble(out + i, TrimAndMute<kUnity>(_mm_mul_ps(_mm_loadu_ps(s + i), vg), vt, va));
-  if (i < n) StorePartAsDouble(out + i, TrimAndMute<kUnity>(_mm_mul_ps(_mm_loadu_ps(s + i), vg), vt, va), n - i);
+  WriteRun(out, n, overrun,
+           [&](int i) { return TrimAndMute<kUnity>(_mm_mul_ps(_mm_loadu_ps(s + i), vg), vt, va); });
 }
 
 // A release: the sample k of its segment (k counted back from the newest, k0
@@ -173,27 +180,21 @@ inline void WriteScaled(double* out, const float* s, int n, float gain, float tr
 // g = (1 - k r) prevGain + (k r) gain.
 template <bool kUnity>
 inline void WriteRamp(double* out, const float* s, int n, int k0, float r, float prevGain, float gain, float trim,
-                      float audible)
+                      float audible, bool overrun)
 {
-  int i = 0;
   const __m128 one = _mm_set1_ps(1.f), four = _mm_set1_ps(4.f), vr = _mm_set1_ps(r);
   const __m128 gp = _mm_set1_ps(prevGain), gn = _mm_set1_ps(gain);
   const __m128 vt = _mm_set1_ps(trim), va = _mm_set1_ps(audible);
-  // Whole numbers below 2^24: the float lanes count exactly.
+  // Whole numbers below 2^24: the float lanes count exactly. WriteRun asks
+  // for the vectors in order, so k steps along with them.
   __m128 k = _mm_setr_ps(static_cast<float>(k0), static_cast<float>(k0 - 1), static_cast<float>(k0 - 2),
                          static_cast<float>(k0 - 3));
-  auto output = [&](__m128 samples) {
+  WriteRun(out, n, overrun, [&](int i) {
     const __m128 w = _mm_mul_ps(k, vr);
-    const __m128 g = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, w), gp), _mm_mul_ps(w, gn));
-    return TrimAndMute<kUnity>(_mm_mul_ps(samples, g), vt, va);
-  };
-#pragma GCC unroll 2
-  for (; i + 4 <= n; i += 4)
-  {
-    StoreAsDouble(out + i, output(_mm_loadu_ps(s + i)));
     k = _mm_sub_ps(k, four);
-  }
-  if (i < n) StorePartAsDouble(out + i, output(_mm_loadu_ps(s + i)), n - i);
+    const __m128 g = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, w), gp), _mm_mul_ps(w, gn));
+    return TrimAndMute<kUnity>(_mm_mul_ps(_mm_loadu_ps(s + i), g), vt, va);
+  });
 }
 
 inline void WriteDry(double* out, const float* dry, int n)
