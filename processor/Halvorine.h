@@ -138,6 +138,8 @@ public:
   bool mSendParamsOnIdle = false;
 
 private:
+  friend struct LimiterTestAccess; // tests: internal counters
+
   // Parameter members as one block reads them, with what they decide.
   struct BlockSettings
   {

@@ -211,6 +211,22 @@ TEST(Limiter, SinglePrecisionHostGetsTheSameSamples)
       ASSERT_EQ(outF[c][static_cast<size_t>(i)], static_cast<float>(expected[c][static_cast<size_t>(i)])) << c << " " << i;
 }
 
+struct LimiterTestAccess
+{
+  static void SetFrameIndex(Halvorine& p, uint32_t frame) { p.mFrameIndex = frame; }
+};
+
+// Gains are matched to samples by a frame counter that wraps after 2^32
+// frames (a day at 48 kHz); the wrap changes no output.
+TEST(Limiter, FrameCounterWrapChangesNothing)
+{
+  const Signal in = RandomSignal(20000, 12u);
+  InProcessHost plain(48000.0, 4096);
+  InProcessHost wrapping(48000.0, 4096);
+  LimiterTestAccess::SetFrameIndex(wrapping.Plug(), 0xFFFFFFFFu - 7000u);
+  EXPECT_EQ(wrapping.Run(in, 777), plain.Run(in, 777));
+}
+
 TEST(Limiter, EmptyBlockRunsOnlyTheBlockEnd)
 {
   InProcessHost host(48000.0, 4096);
