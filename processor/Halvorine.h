@@ -71,14 +71,14 @@ public:
   void OnActivate(bool active) override;
 
   // State kept from block to block, per channel c (index 0 is channel 1):
-  //   mLookAheadBuf[c]       the driven samples (linear) of the last mLookAheadLen
-  //                          frames and more: a ring of mLookAheadLen + kChunk
-  //                          frames after one guard slot (and kReadPast slots
-  //                          of padding), written forwards at
-  //                          mHistoryPos; a sample leaves mLookAheadLen frames
-  //                          after it entered. Gains wait in mSegments[c] and
-  //                          meet each sample as it leaves. mLookAheadPos counts
-  //                          the look-ahead position, one step back per sample.
+  //   mLookAheadBuf[c]       driven samples (linear): a ring of mLookAheadLen +
+  //                          kChunk frames, between a guard slot and kReadPast
+  //                          slots of padding, written forwards at mHistoryPos.
+  //                          A sample leaves mLookAheadLen frames after it
+  //                          entered; the gain of its segment waits in
+  //                          mSegments[c] and meets it as it leaves.
+  //                          mLookAheadPos counts the look-ahead position, one
+  //                          step back per sample.
   //   mDelayComp             dry (undriven) input, delayed by mLookAheadLen samples.
   //   mPeak[c]               largest |driven sample| of the open segment, linear,
   //                          never below kPeakFloor.
@@ -90,7 +90,8 @@ public:
   // Parameter members are read once at the start of each block.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
 
-  // --- members, in declaration order -------------------------------------
+  // --- members, in declaration order. Those that cross threads are relaxed
+  // atomics; the editor reads and writes them directly.
   std::vector<float> mLookAheadBuf[kNumChannels];
   int mLookAheadPos = 0;
   int mLookAheadLen = 0;
