@@ -162,6 +162,17 @@ void BM_VST3ParameterChangesOnly(benchmark::State& state)
   }
 }
 BENCHMARK(BM_VST3ParameterChangesOnly);
+// What FillChanges(block) leaves each parameter at, set straight on an instance.
+void ApplyLastPoints(IPlugVST3& plug, int block)
+{
+  const double a = (block % 16) / 15.0;
+  for (int idx : {0, 4, 6, 20})
+  {
+    plug.GetParam(idx)->SetNormalized(a);
+    plug.OnParamChange(idx);
+  }
+}
+
 template <class T>
 void BM_VST3AdapterOverhead(benchmark::State& state)
 {
@@ -175,6 +186,10 @@ void BM_VST3AdapterOverhead(benchmark::State& state)
   int n = 0;
   for (auto _ : state)
   {
+    // The direct instance gets the block's parameter values outside the
+    // timing, so both limiters do the same work and only the adapter differs.
+    FillChanges(block.changes, n);
+    ApplyLastPoints(*direct.plug, n);
     const auto t0 = Clock::now();
     direct.plug->ProcessBlock(inPtrs.data(), outPtrs.data(), kFrames);
     const auto t1 = Clock::now();
