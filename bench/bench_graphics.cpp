@@ -16,6 +16,7 @@
 #include "IGEditorDelegate.h"
 #include "IGraphics.h"
 #include "IGraphicsResources.h"
+#include "PngBytes.h"
 
 namespace
 {
@@ -37,15 +38,7 @@ std::vector<unsigned char> Paint(int w, int h, void (*paint)(cairo_t*, int, int)
   cairo_t* cr = cairo_create(s);
   paint(cr, w, h);
   cairo_destroy(cr);
-  std::vector<unsigned char> bytes;
-  cairo_surface_write_to_png_stream(
-    s,
-    [](void* closure, const unsigned char* data, unsigned int len) {
-      auto* out = static_cast<std::vector<unsigned char>*>(closure);
-      out->insert(out->end(), data, data + len);
-      return CAIRO_STATUS_SUCCESS;
-    },
-    &bytes);
+  std::vector<unsigned char> bytes = SurfacePNGBytes(s);
   cairo_surface_destroy(s);
   return bytes;
 }

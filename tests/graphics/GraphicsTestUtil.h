@@ -13,6 +13,7 @@
 #include "IGraphics.h"
 #include "IGraphicsResources.h"
 #include "IParam.h"
+#include "PngBytes.h"
 
 // Records what the graphics layer tells the plug-in side, in order.
 class TestDelegate : public IGEditorDelegate
@@ -132,15 +133,7 @@ inline std::vector<unsigned char> MakeStripPNG(int frameW, int frameH, int n, co
     cairo_fill(cr);
   }
   cairo_destroy(cr);
-  std::vector<unsigned char> bytes;
-  cairo_surface_write_to_png_stream(
-    s,
-    [](void* closure, const unsigned char* data, unsigned int len) {
-      auto* out = static_cast<std::vector<unsigned char>*>(closure);
-      out->insert(out->end(), data, data + len);
-      return CAIRO_STATUS_SUCCESS;
-    },
-    &bytes);
+  std::vector<unsigned char> bytes = SurfacePNGBytes(s);
   cairo_surface_destroy(s);
   return bytes;
 }
