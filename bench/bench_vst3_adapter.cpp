@@ -1,13 +1,14 @@
 // What the VST3 adapter costs around ProcessBlock: a host's process() call on
 // 12 single-precision channels at 512 frames, with a few parameter changes per
-// block (queues read, values shaped and stored, OnParamChange) and the
-// float <-> double conversion, against ProcessBlock called directly on an
-// instance of the same type. The goal: the adapter adds under 10 %.
+// block (queues read, values shaped and stored, OnParamChange), against
+// ProcessBlock called directly (double buffers) on an instance of the same
+// type. The goal: the adapter adds under 10 %.
 //
 // BM_VST3AdapterOverhead times both alternately, block by block, and reports
 // overhead_ratio = (process() time - ProcessBlock time) / ProcessBlock time,
-// for a single-precision host (conversion both ways) and a double-precision
-// one (the parameter changes and the buffer bookkeeping only).
+// for a single-precision host (its float buffers go to ProcessBlockSingle, no
+// conversion) and a double-precision one (the parameter changes and the
+// buffer bookkeeping only).
 
 #include <benchmark/benchmark.h>
 

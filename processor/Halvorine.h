@@ -88,7 +88,13 @@ public:
   //   mGainMeter[c], mHeldGainMeter[c]  published gains (linear); mHoldCount[c]
   //                          samples of hold left for the held marker.
   // Parameter members are read once at the start of each block.
+  // Two entry points share all of it: ProcessBlock for double buffers and
+  // ProcessBlockSingle for a single-precision host's own float buffers (always
+  // taken). Only the input read and output write differ; the outputs are the
+  // same numbers in either precision. mInCursor and mOutCursor follow double
+  // buffers only (null during a single-precision block).
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+  bool ProcessBlockSingle(float** inputs, float** outputs, int nFrames) override;
 
   // --- members, in declaration order. Those that cross threads are relaxed
   // atomics; the editor reads and writes them directly.
@@ -163,10 +169,14 @@ private:
   void RecomputeRelease();
   void ApplyIsolate();
   bool IsSetUp() const;
-  void ReadInputs(double** inputs, int offset, int nFrames, const BlockSettings& s);
+  template <class T>
+  void Process(T** inputs, T** outputs, int nFrames);
+  template <class T>
+  void ReadInputs(T** inputs, int offset, int nFrames, const BlockSettings& s);
   void LimitChannel(int c, int nFrames, const BlockSettings& s);
   void CloseSegment(int c, int n, uint32_t newest, float peak, const BlockSettings& s);
-  void WriteChannel(int c, double* out, int nFrames, const BlockSettings& s);
+  template <class T>
+  void WriteChannel(int c, T* out, int nFrames, const BlockSettings& s);
 
   // A gain update's segment whose samples have not all left the ring yet:
   // its gain is multiplied into each sample as it leaves, which gives the
@@ -205,8 +215,8 @@ private:
     }
   };
   SegmentQueue mSegments[kNumChannels];
-  template <bool kUnity>
-  void WriteLimited(SegmentQueue& q, double* out, int nFrames, uint32_t firstLeaving, float trim, float audible,
+  template <bool kUnity, class T>
+  void WriteLimited(SegmentQueue& q, T* out, int nFrames, uint32_t firstLeaving, float trim, float audible,
                     const float* leaving);
   uint32_t mFrameIndex = 0; // frames since the set-up
 

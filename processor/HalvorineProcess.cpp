@@ -4,9 +4,12 @@
 // its inputs), then limits and writes one channel at a time. The ring holds
 // a chunk more than the look-ahead, so the samples entering in a chunk never
 // overwrite those leaving in it. The results are bit for bit those of
-// running the twelve channels sample by sample.
+// running the twelve channels sample by sample. ProcessBlock (double
+// buffers) and ProcessBlockSingle (a single-precision host's float buffers)
+// run the same code, templated only on the host's sample type.
 
 #include <algorithm>
+#include <type_traits>
 
 #include "Halvorine.h"
 #include "LimiterKernels.h"
@@ -38,6 +41,19 @@ bool Halvorine::IsSetUp() const
 
 void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
+  Process(inputs, outputs, nFrames);
+}
+
+bool Halvorine::ProcessBlockSingle(float** inputs, float** outputs, int nFrames)
+{
+  Process(inputs, outputs, nFrames);
+  return true;
+}
+
+template <class T>
+void Halvorine::Process(T** inputs, T** outputs, int nFrames)
+{
+  constexpr bool kDouble = std::is_same_v<T, double>;
   const unsigned int csrAtStart = _mm_getcsr();
   _mm_setcsr(_mm_getcsr() | kFlushToZero);
   _mm_setcsr(_mm_getcsr() | kDenormalsAreZero);
@@ -47,14 +63,22 @@ void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames)
   {
     connected[c] = IsChannelConnected(kOutput, c);
     mOutputConnected[c].store(connected[c], kRelaxed);
-    mInCursor[c] = inputs[c];
-    mOutCursor[c] = outputs[c];
+    if constexpr (kDouble)
+    {
+      mInCursor[c] = inputs[c];
+      mOutCursor[c] = outputs[c];
+    }
+    else
+    {
+      mInCursor[c] = nullptr;
+      mOutCursor[c] = nullptr;
+    }
   }
 
   if (nFrames > 0 && !IsSetUp())
   {
     // No set-up has run: nothing to limit with, so the block is silent.
-    for (int c = 0; c < kNumChannels; ++c) std::fill(outputs[c], outputs[c] + nFrames, 0.0);
+    for (int c = 0; c < kNumChannels; ++c) std::fill(outputs[c], outputs[c] + nFrames, T(0));
   }
   else if (nFrames > 0)
   {
@@ -94,10 +118,13 @@ void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames)
       if (mLookAheadPos < 0) mLookAheadPos += mLookAheadLen;
       mDelayComp->AdvanceIndex(n);
     }
-    for (int c = 0; c < kNumChannels; ++c)
+    if constexpr (kDouble)
     {
-      mInCursor[c] += nFrames;
-      mOutCursor[c] += nFrames;
+      for (int c = 0; c < kNumChannels; ++c)
+      {
+        mInCursor[c] += nFrames;
+        mOutCursor[c] += nFrames;
+      }
     }
   }
 
@@ -119,12 +146,13 @@ void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames)
   _mm_setcsr((_mm_getcsr() & ~modes) | (csrAtStart & modes));
 }
 
-void Halvorine::ReadInputs(double** inputs, int offset, int nFrames, const BlockSettings& s)
+template <class T>
+void Halvorine::ReadInputs(T** inputs, int offset, int nFrames, const BlockSettings& s)
 {
   const int delay = mDelayComp->mDelaySamples;
   for (int c = 0; c < kNumChannels; ++c)
   {
-    const double* in = inputs[c] + offset;
+    const T* in = inputs[c] + offset;
     float* dryLine = mDelayComp->mDelayBuffers[c].data();
     float* x = mLookAheadBuf[c].data() + 1 + mHistoryPos;
     float* dryOut = mDryChunk[c];
@@ -150,7 +178,8 @@ void Halvorine::ReadInputs(double** inputs, int offset, int nFrames, const Block
   }
 }
 
-void Halvorine::WriteChannel(int c, double* out, int nFrames, const BlockSettings& s)
+template <class T>
+void Halvorine::WriteChannel(int c, T* out, int nFrames, const BlockSettings& s)
 {
   SegmentQueue& q = mSegments[c];
   // The frame at which the chunk's first leaving sample entered.
@@ -184,8 +213,8 @@ void Halvorine::WriteChannel(int c, double* out, int nFrames, const BlockSetting
   mOutSample[c] = static_cast<float>(out[nFrames - 1]);
 }
 
-template <bool kUnity>
-void Halvorine::WriteLimited(SegmentQueue& q, double* out, int nFrames, uint32_t firstLeaving, float trim,
+template <bool kUnity, class T>
+void Halvorine::WriteLimited(SegmentQueue& q, T* out, int nFrames, uint32_t firstLeaving, float trim,
                              float audible, const float* leaving)
 {
   for (int t = 0; t < nFrames;)

@@ -21,14 +21,20 @@ inline float ZeroIfNotFinite(float v)
   return std::fabs(v) <= FLT_MAX ? v : 0.f;
 }
 
-inline void StoreAsDouble(double* out, __m128 v)
+// Output stores, to the host's precision: four values, the first n (1 to 3)
+// of four, and four floats copied from memory. Doubles are the floats widened.
+inline void Store(double* out, __m128 v)
 {
   _mm_storeu_pd(out, _mm_cvtps_pd(v));
   _mm_storeu_pd(out + 2, _mm_cvtps_pd(_mm_movehl_ps(v, v)));
 }
 
-// The first n (1 to 3) of the four values, as doubles.
-inline void StorePartAsDouble(double* out, __m128 v, int n)
+inline void Store(float* out, __m128 v)
+{
+  _mm_storeu_ps(out, v);
+}
+
+inline void StorePart(double* out, __m128 v, int n)
 {
   const __m128d low = _mm_cvtps_pd(v);
   if (n >= 2) _mm_storeu_pd(out, low);
@@ -36,11 +42,50 @@ inline void StorePartAsDouble(double* out, __m128 v, int n)
   if (n == 3) _mm_store_sd(out + 2, _mm_cvtps_pd(_mm_movehl_ps(v, v)));
 }
 
-// Four floats from memory to four doubles.
-inline void CopyAsDouble(double* out, const float* s)
+inline void StorePart(float* out, __m128 v, int n)
+{
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, v);
+  for (int i = 0; i < n; ++i) out[i] = lanes[i];
+}
+
+inline void Copy4(double* out, const float* s)
 {
   _mm_storeu_pd(out, _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(s))));
   _mm_storeu_pd(out + 2, _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(s + 2))));
+}
+
+inline void Copy4(float* out, const float* s)
+{
+  _mm_storeu_ps(out, _mm_loadu_ps(s));
+}
+
+// Input loads, rounded to single precision. A double input is rounded by the
+// conversion, which flushes a result below the normal range to a signed zero
+// (flush-to-zero is on in the block). A float input gets the same outcome: a
+// denormal becomes the zero of its sign, so both precisions of a host feed
+// the limiter the same samples.
+inline __m128 Load4(const double* in)
+{
+  return _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(in)), _mm_cvtpd_ps(_mm_loadu_pd(in + 2)));
+}
+
+inline __m128 Load4(const float* in)
+{
+  const __m128 v = _mm_loadu_ps(in);
+  const __m128 absMask = AbsMask();
+  const __m128 tiny = _mm_cmplt_ps(_mm_and_ps(v, absMask), _mm_set1_ps(FLT_MIN));
+  return _mm_andnot_ps(_mm_and_ps(tiny, absMask), v);
+}
+
+inline float Load1(const double* in)
+{
+  return static_cast<float>(*in);
+}
+
+inline float Load1(const float* in)
+{
+  return std::fabs(*in) < FLT_MIN ? std::copysign(0.f, *in) : *in;
 }
 
 inline float HorizontalMax(__m128 m)
@@ -145,30 +190,30 @@ inline float TrimAndMute(float v, float trim, float audible)
 // its end (the buffers have room for them). With overrun, that vector is
 // stored whole: there are at least 4 more outputs after the run, which the
 // next run writes again. Otherwise only the run's own outputs are stored.
-template <class Value>
-inline void WriteRun(double* out, int n, bool overrun, Value value)
+template <class T, class Value>
+inline void WriteRun(T* out, int n, bool overrun, Value value)
 {
   int i = 0;
   if (overrun)
   {
 #pragma GCC unroll 2
-    for (; i < n; i += 4) StoreAsDouble(out + i, value(i));
+    for (; i < n; i += 4) Store(out + i, value(i));
     return;
   }
 #pragma GCC unroll 2
-  for (; i + 4 <= n; i += 4) StoreAsDouble(out + i, value(i));
-  if (i < n) StorePartAsDouble(out + i, value(i), n - i);
+  for (; i + 4 <= n; i += 4) Store(out + i, value(i));
+  if (i < n) StorePart(out + i, value(i), n - i);
 }
 
-template <bool kUnity>
-inline void WritePlain(double* out, const float* s, int n, float trim, float audible, bool overrun)
+template <bool kUnity, class T>
+inline void WritePlain(T* out, const float* s, int n, float trim, float audible, bool overrun)
 {
   const __m128 vt = _mm_set1_ps(trim), va = _mm_set1_ps(audible);
   WriteRun(out, n, overrun, [&](int i) { return TrimAndMute<kUnity>(_mm_loadu_ps(s + i), vt, va); });
 }
 
-template <bool kUnity>
-inline void WriteScaled(double* out, const float* s, int n, float gain, float trim, float audible, bool overrun)
+template <bool kUnity, class T>
+inline void WriteScaled(T* out, const float* s, int n, float gain, float trim, float audible, bool overrun)
 {
   const __m128 vg = _mm_set1_ps(gain), vt = _mm_set1_ps(trim), va = _mm_set1_ps(audible);
   WriteRun(out, n, overrun,
@@ -178,8 +223,8 @@ inline void WriteScaled(double* out, const float* s, int n, float gain, float tr
 // A release: the sample k of its segment (k counted back from the newest, k0
 // for s[0] and one less for each following sample) gets
 // g = (1 - k r) prevGain + (k r) gain.
-template <bool kUnity>
-inline void WriteRamp(double* out, const float* s, int n, int k0, float r, float prevGain, float gain, float trim,
+template <bool kUnity, class T>
+inline void WriteRamp(T* out, const float* s, int n, int k0, float r, float prevGain, float gain, float trim,
                       float audible, bool overrun)
 {
   const __m128 one = _mm_set1_ps(1.f), four = _mm_set1_ps(4.f), vr = _mm_set1_ps(r);
@@ -197,24 +242,25 @@ inline void WriteRamp(double* out, const float* s, int n, int k0, float r, float
   });
 }
 
-inline void WriteDry(double* out, const float* dry, int n)
+template <class T>
+inline void WriteDry(T* out, const float* dry, int n)
 {
   int i = 0;
 #pragma GCC unroll 2
-  for (; i + 4 <= n; i += 4) CopyAsDouble(out + i, dry + i);
-  if (i < n) StorePartAsDouble(out + i, _mm_loadu_ps(dry + i), n - i);
+  for (; i + 4 <= n; i += 4) Copy4(out + i, dry + i);
+  if (i < n) StorePart(out + i, _mm_loadu_ps(dry + i), n - i);
 }
 } // namespace limiter
 
 namespace limiter
 {
-// Input of one channel over frames without a wrap of the dry delay line:
-// rounded to single precision (the dry sample) and written into the dry line,
+// Input of one channel (double or float) over frames without a wrap of the
+// dry delay line: rounded to single precision (the dry sample) and written into the dry line,
 // whose previous content goes to dryOut when the output needs it; then driven
 // (the limiter's sample) into x. Returns false if a driven sample is not
 // finite; SanitizeRun then redoes the writes (what was read out stays valid).
-template <bool kDryOut>
-inline bool ReadRun(const double* in, float* dry, float* x, float* dryOut, int n, float drive)
+template <bool kDryOut, class T>
+inline bool ReadRun(const T* in, float* dry, float* x, float* dryOut, int n, float drive)
 {
   const __m128 vDrive = _mm_set1_ps(drive);
   const __m128 absMask = AbsMask(), largest = _mm_set1_ps(FLT_MAX);
@@ -223,7 +269,7 @@ inline bool ReadRun(const double* in, float* dry, float* x, float* dryOut, int n
 #pragma GCC unroll 2
   for (; i + 4 <= n; i += 4)
   {
-    const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(in + i)), _mm_cvtpd_ps(_mm_loadu_pd(in + i + 2)));
+    const __m128 f = Load4(in + i);
     if (kDryOut) _mm_storeu_ps(dryOut + i, _mm_loadu_ps(dry + i));
     _mm_storeu_ps(dry + i, f);
     // A driven sample is finite only if its input sample is (the drive is a
@@ -235,7 +281,7 @@ inline bool ReadRun(const double* in, float* dry, float* x, float* dryOut, int n
   bool finite = _mm_movemask_ps(bad) == 0;
   for (; i < n; ++i)
   {
-    const float f = static_cast<float>(in[i]);
+    const float f = Load1(in + i);
     if (kDryOut) dryOut[i] = dry[i];
     dry[i] = f;
     x[i] = f * drive;
@@ -245,11 +291,12 @@ inline bool ReadRun(const double* in, float* dry, float* x, float* dryOut, int n
 }
 
 // The writes of ReadRun again, with every non-finite value taken as 0.
-inline void SanitizeRun(const double* in, float* dry, float* x, int n, float drive)
+template <class T>
+inline void SanitizeRun(const T* in, float* dry, float* x, int n, float drive)
 {
   for (int i = 0; i < n; ++i)
   {
-    const float f = ZeroIfNotFinite(static_cast<float>(in[i]));
+    const float f = ZeroIfNotFinite(Load1(in + i));
     dry[i] = f;
     x[i] = ZeroIfNotFinite(f * drive);
   }

@@ -47,6 +47,7 @@ void IPlugProcessor::SetBlockSize(int blockSize)
     {
       mScratch[r][c].assign(static_cast<size_t>(mBlockSize), 0.0);
       mConvert[r][c].assign(static_cast<size_t>(mBlockSize), 0.0);
+      mScratchSingle[r][c].assign(static_cast<size_t>(mBlockSize), 0.f);
       mChannels[r][c].mScratch = mScratch[r][c].data();
     }
   }
@@ -162,9 +163,58 @@ void IPlugProcessor::ProcessBuffers(double, int nFrames)
     ProcessChunk(offset, std::min(mBlockSize, nFrames - offset));
 }
 
+bool IPlugProcessor::AllHostBuffersSingle() const
+{
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < kMaxNChannels; ++c)
+      if (mChannels[r][c].mHostDouble) return false;
+  return true;
+}
+
+bool IPlugProcessor::ProcessChunkSingle(int offset, int nFrames)
+{
+  for (int c = 0; c < kMaxNChannels; ++c)
+  {
+    const IChannelData& in = mChannels[0][c];
+    if (in.mHostFloat)
+    {
+      mInPtrsSingle[c] = in.mHostFloat + offset;
+    }
+    else
+    {
+      // Re-zeroed every time, as in the double path.
+      float* pScratch = mScratchSingle[0][c].data();
+      std::fill(pScratch, pScratch + nFrames, 0.f);
+      mInPtrsSingle[c] = pScratch;
+    }
+    const IChannelData& out = mChannels[1][c];
+    mOutPtrsSingle[c] = out.mHostFloat ? out.mHostFloat + offset : mScratchSingle[1][c].data();
+  }
+  return ProcessBlockSingle(mInPtrsSingle, mOutPtrsSingle, nFrames);
+}
+
+// The host's float buffers go to the plug-in as they are when it takes them:
+// no conversion traffic. Otherwise (or when a channel is double precision)
+// the double path converts.
 void IPlugProcessor::ProcessBuffers(float, int nFrames)
 {
-  ProcessBuffers(0.0, nFrames);
+  if (!AllHostBuffersSingle())
+  {
+    ProcessBuffers(0.0, nFrames);
+    return;
+  }
+  if (nFrames <= 0)
+  {
+    if (!ProcessChunkSingle(0, 0)) ProcessChunk(0, 0);
+    return;
+  }
+  bool single = true;
+  for (int offset = 0; offset < nFrames; offset += mBlockSize)
+  {
+    const int n = std::min(mBlockSize, nFrames - offset);
+    single = single && ProcessChunkSingle(offset, n);
+    if (!single) ProcessChunk(offset, n);
+  }
 }
 
 // Each channel reads whichever host buffer it has, so one routine serves both

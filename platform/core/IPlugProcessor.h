@@ -6,8 +6,12 @@
 // pointers to double. A channel the host supplies in double precision points
 // straight at the host's buffer; a single-precision channel is converted into
 // an internal double buffer and back; a channel the host does not supply points
-// at a scratch buffer (inputs zeroed whenever the block size changes, outputs
-// discarded). All buffers are sized by SetBlockSize, never on the audio thread.
+// at a scratch buffer (inputs zeroed for every block, outputs discarded).
+// A block whose host buffers are all single precision goes first to
+// ProcessBlockSingle with the host's float buffers (float scratch buffers for
+// unsupplied channels, treated alike); a plug-in that does not take it gets
+// the conversion above. All buffers are sized by SetBlockSize, never on the
+// audio thread.
 
 #include <atomic>
 #include <vector>
@@ -17,7 +21,7 @@
 
 struct IChannelData
 {
-  double* mData = nullptr;       // what ProcessBlock sees for this channel
+  double* mData = nullptr;       // what ProcessBlock sees for this channel (double path)
   double* mScratch = nullptr;    // fallback when the host gives nothing
   float* mHostFloat = nullptr;   // host buffer of a single-precision call
   double* mHostDouble = nullptr; // host buffer of a double-precision call
@@ -32,6 +36,10 @@ public:
 
   // Hooks of the plug-in
   virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
+  // Optional single-precision entry: returns true if the plug-in processed the
+  // block with these buffers, false if it does not support single precision
+  // (the platform then converts and calls ProcessBlock).
+  virtual bool ProcessBlockSingle(float** /*inputs*/, float** /*outputs*/, int /*nFrames*/) { return false; }
   virtual void OnReset() {}
   virtual void OnActivate(bool /*active*/) {}
 
@@ -75,6 +83,9 @@ protected:
 private:
   // One chunk of at most the block size, offset frames into the host's buffers.
   void ProcessChunk(int offset, int nFrames);
+  // The same chunk through ProcessBlockSingle; false if the plug-in declined.
+  bool ProcessChunkSingle(int offset, int nFrames);
+  bool AllHostBuffersSingle() const;
   void PassThrough(int nFrames);
 
   // Read by hosts and formats from threads other than the one that sets them.
@@ -88,6 +99,9 @@ private:
   std::vector<double> mConvert[2][kMaxNChannels];   // double copies of single-precision host buffers
   double* mInPtrs[kMaxNChannels] = {};
   double* mOutPtrs[kMaxNChannels] = {};
+  std::vector<float> mScratchSingle[2][kMaxNChannels]; // scratch of the single-precision entry
+  float* mInPtrsSingle[kMaxNChannels] = {};
+  float* mOutPtrsSingle[kMaxNChannels] = {};
   // Host-bypass delay line: latency samples per channel, one shared position.
   std::vector<double> mBypassDelay[kMaxNChannels];
   int mBypassDelayPos = 0;

@@ -30,7 +30,6 @@ IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
   mBusArrangement[vst3::kOutput] = SpeakerArrForChannels(nOut);
   mBusChannels[vst3::kInput] = nIn;
   mBusChannels[vst3::kOutput] = nOut;
-  SizeConversionBuffers(GetBlockSize());
 }
 
 IPlugVST3::~IPlugVST3()
@@ -201,7 +200,6 @@ tresult IPlugVST3::setupProcessing(ProcessSetup& setup)
   // Blocks beyond the internal size are processed in pieces, so a huge
   // announced maximum costs no memory.
   SetBlockSize(std::min(setup.maxSamplesPerBlock, kVST3MaxInternalBlock));
-  SizeConversionBuffers(GetBlockSize());
   OnReset();
   return kResultOk;
 }

@@ -166,9 +166,6 @@ private:
   };
 
   void ProcessParameterChanges(vst3::IParameterChanges* changes);
-  // A single-precision block through the conversion buffers, in place.
-  void ProcessSingle(vst3::AudioBusBuffers* pIn, vst3::AudioBusBuffers* pOut, int nIn, int nOut, int nFrames);
-  void SizeConversionBuffers(int nFrames);
   void SilenceOutputs(vst3::ProcessData& data) const;
   // Controller-side values follow the processor's parameters (after a restore).
   void SyncControllerValues();
@@ -193,8 +190,4 @@ private:
   // Main-thread bus layout, indexed by vst3::kInput / vst3::kOutput.
   vst3::SpeakerArrangement mBusArrangement[2];
   int mBusChannels[2];
-  // Double-precision copies of a single-precision host block (sized on the
-  // main thread, between blocks).
-  std::vector<double> mConvertBuffers[kMaxNChannels];
-  int mConvertFrames = 0;
 };

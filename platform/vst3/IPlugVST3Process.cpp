@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "IPlugVST3.h"
-#include "VST3SampleConvert.h"
 
 using namespace vst3;
 
@@ -80,7 +79,11 @@ tresult IPlugVST3::process(ProcessData& data)
   }
   else
   {
-    ProcessSingle(pIn, pOut, nIn, nOut, n);
+    // The host's float buffers as they are: the platform hands them to the
+    // plug-in's single-precision entry (or converts, if it has none).
+    AttachBuffers(::kInput, nIn, pIn ? pIn->channelBuffers32 : nullptr);
+    AttachBuffers(::kOutput, nOut, pOut ? pOut->channelBuffers32 : nullptr);
+    ProcessBuffers(0.f, n);
   }
 
   if (pOut && pOut->channelBuffers32)
@@ -93,39 +96,6 @@ tresult IPlugVST3::process(ProcessData& data)
     pOut->silenceFlags = 0;
   }
   return kResultOk;
-}
-
-// Each channel's input is converted into its buffer, processed there in place
-// and converted back into the host's output; a channel the host leaves out
-// (no bus channel or a null pointer) is left to the platform's scratch.
-void IPlugVST3::ProcessSingle(AudioBusBuffers* pIn, AudioBusBuffers* pOut, int nIn, int nOut, int nFrames)
-{
-  double* inPtrs[kMaxNChannels];
-  double* outPtrs[kMaxNChannels];
-  for (int offset = 0; offset < nFrames; offset += mConvertFrames)
-  {
-    const int n = std::min(mConvertFrames, nFrames - offset);
-    for (int c = 0; c < kMaxNChannels; ++c)
-    {
-      const float* src = c < nIn ? pIn->channelBuffers32[c] : nullptr;
-      const float* dst = c < nOut ? pOut->channelBuffers32[c] : nullptr;
-      double* buf = mConvertBuffers[c].data();
-      if (src) vst3convert::ToDouble(src + offset, buf, n);
-      inPtrs[c] = src ? buf : nullptr;
-      outPtrs[c] = dst ? buf : nullptr;
-    }
-    AttachBuffers(::kInput, kMaxNChannels, inPtrs);
-    AttachBuffers(::kOutput, kMaxNChannels, outPtrs);
-    ProcessBuffers(0.0, n);
-    for (int c = 0; c < nOut; ++c)
-      if (float* dst = pOut->channelBuffers32[c]) vst3convert::ToFloat(mConvertBuffers[c].data(), dst + offset, n);
-  }
-}
-
-void IPlugVST3::SizeConversionBuffers(int nFrames)
-{
-  mConvertFrames = std::max(nFrames, 1);
-  for (std::vector<double>& buf : mConvertBuffers) buf.assign(static_cast<size_t>(mConvertFrames), 0.0);
 }
 
 // Only the last point of each queue counts: the block is processed with the

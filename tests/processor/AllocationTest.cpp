@@ -72,6 +72,35 @@ TEST(ProcessorAllocation, ProcessingAndParameterChangesAllocateNothing)
   EXPECT_EQ(n, 0);
 }
 
+TEST(ProcessorAllocation, SinglePrecisionProcessingAllocatesNothing)
+{
+  InProcessHost host(48000.0, 512);
+  const Signal music = MusicLike(20000, 48000.0, 43u);
+  std::vector<std::vector<float>> in(kNumChannels, std::vector<float>(20000)), out = in;
+  for (int c = 0; c < kNumChannels; ++c)
+    for (int i = 0; i < 20000; ++i) in[c][static_cast<size_t>(i)] = static_cast<float>(music[c][static_cast<size_t>(i)]);
+  host.ProcessFloat(in, out, 0, 512); // first call outside the count
+  const long n = CountAllocations([&] {
+    for (int offset = 512; offset + 1500 <= 20000; offset += 1500)
+    {
+      host.SetConnections(kNumChannels, offset % 3 ? kNumChannels : 4);
+      host.ProcessFloat(in, out, offset, offset % 2 ? 1500 : 0);
+      host.SetParam(kGain, offset % 20);
+      host.SetParam(kByp3, offset % 2);
+    }
+    float* inPtrs[kNumChannels];
+    float* outPtrs[kNumChannels];
+    for (int c = 0; c < kNumChannels; ++c)
+    {
+      inPtrs[c] = in[c].data();
+      outPtrs[c] = out[c].data();
+    }
+    host->ProcessBlockSingle(inPtrs, outPtrs, 1024);
+    host->ProcessBlockSingle(inPtrs, outPtrs, 0);
+  });
+  EXPECT_EQ(n, 0);
+}
+
 TEST(ProcessorAllocation, SetUpAtABandUsedBeforeAllocatesNothing)
 {
   InProcessHost host(192000.0, 1024);
