@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "BenchSignal.h"
+#include "MusicLike.h"
 #include "Halvorine.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "BenchSignal.h"
+#include "MusicLike.h"
 #include "Halvorine.h"
 
 int main()

@@ -6,40 +6,17 @@
 #include <random>
 
 #include "InProcessHost.h"
+#include "MusicLike.h"
 
-// Music-like: per channel a few partials under percussive envelopes, a bass
-// line and a little noise, peaking well above full scale so that the limiter
-// works for several dB.
+// Music-like (see MusicLike.h), scaled so that level 2.5 is the programme as
+// generated, peaking well above full scale.
 inline Signal MusicLike(int nFrames, double sampleRate, uint32_t seed, double level = 2.5)
 {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> uni(0.0, 1.0);
+  const std::vector<std::vector<double>> programme = MakeMusicLike(kNumChannels, nFrames, sampleRate, seed);
   Signal s = MakeSignal(nFrames);
-  const double twoPi = 6.283185307179586;
   for (int c = 0; c < kNumChannels; ++c)
-  {
-    double freq[4], amp[4], phase[4];
-    for (int k = 0; k < 4; ++k)
-    {
-      freq[k] = 60.0 * std::pow(2.0, 6.0 * uni(rng));
-      amp[k] = 0.2 + 0.8 * uni(rng);
-      phase[k] = twoPi * uni(rng);
-    }
-    const double bass = 35.0 + 40.0 * uni(rng);
-    const double beat = sampleRate * (0.18 + 0.3 * uni(rng));
-    const double decay = 1.0 / (sampleRate * (0.05 + 0.2 * uni(rng)));
-    std::vector<double>& x = s[c];
     for (int i = 0; i < nFrames; ++i)
-    {
-      const double tb = std::fmod(static_cast<double>(i), beat);
-      const double env = std::exp(-tb * decay);
-      const double t = i / sampleRate;
-      double v = 0.5 * std::sin(twoPi * bass * t);
-      for (int k = 0; k < 4; ++k) v += amp[k] * env * std::sin(twoPi * freq[k] * t + phase[k]);
-      v += 0.05 * (uni(rng) - 0.5);
-      x[static_cast<size_t>(i)] = level * v / 2.5;
-    }
-  }
+      s[c][static_cast<size_t>(i)] = level * programme[static_cast<size_t>(c)][static_cast<size_t>(i)] / 2.5;
   return s;
 }
 

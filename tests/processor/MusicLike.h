@@ -1,5 +1,5 @@
 #pragma once
-// Music-like programme for twelve channels: partials under percussive
+// Music-like programme for any number of channels: partials under percussive
 // envelopes, a bass line and a little noise, peaking about 8 dB above full
 // scale, so that the limiter keeps working for several dB.
 
