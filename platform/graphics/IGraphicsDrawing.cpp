@@ -71,6 +71,32 @@ void SetColor(cairo_t* cr, const IColor& c, const IBlend* pBlend)
   cairo_set_source_rgba(cr, c.R / 255.0, c.G / 255.0, c.B / 255.0, c.A / 255.0 * BlendWeight(pBlend));
   cairo_set_operator(cr, BlendOperator(pBlend));
 }
+
+// Paints a surface of `pixelsPerPoint` pixels per logical point into the
+// w x h rectangle at (x, y), padded at its edges so the filter never samples
+// past it.
+void PaintSurface(cairo_t* cr, cairo_surface_t* pSurface, double x, double y, double w, double h,
+                  double pixelsPerPoint, const IBlend* pBlend)
+{
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, 1.0 / pixelsPerPoint, 1.0 / pixelsPerPoint);
+  cairo_set_source_surface(cr, pSurface, 0, 0);
+  // Whole-pixel positions copy; half-pixel ones (169 x 1.5) interpolate.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, BlendOperator(pBlend));
+  const double weight = BlendWeight(pBlend);
+  if (weight < 1.0)
+  {
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, weight);
+  }
+  else
+    cairo_fill(cr);
+  cairo_restore(cr);
+}
 } // namespace
 
 void IGraphics::Draw(IRECTList& rects)
@@ -185,27 +211,7 @@ bool IGraphics::DrawScaledFrame(const IBitmap& bitmap, const IRECT& bounds, int 
   if (!pFrame) return false;
 
   const float w = std::min(bounds.W(), float(bitmap.FW())), h = std::min(bounds.H(), float(bitmap.FH()));
-  if (w > 0.f && h > 0.f)
-  {
-    cairo_save(cr);
-    cairo_rectangle(cr, bounds.L, bounds.T, w, h);
-    cairo_translate(cr, bounds.L, bounds.T);
-    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
-    cairo_set_source_surface(cr, pFrame, 0, 0);
-    // Whole-pixel positions copy; half-pixel ones (169 x 1.5) interpolate.
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, BlendOperator(pBlend));
-    const double weight = BlendWeight(pBlend);
-    if (weight < 1.0)
-    {
-      cairo_clip(cr);
-      cairo_paint_with_alpha(cr, weight);
-    }
-    else
-      cairo_fill(cr);
-    cairo_restore(cr);
-  }
+  if (w > 0.f && h > 0.f) PaintSurface(cr, pFrame, bounds.L, bounds.T, w, h, scale, pBlend);
   cairo_surface_destroy(pFrame);
   return true;
 }
@@ -231,24 +237,7 @@ void IGraphics::DrawBitmapDirect(const IBitmap& bitmap, const IRECT& bounds, int
   // samples the neighbouring frame of a strip.
   cairo_surface_t* pSub = cairo_surface_create_for_rectangle(bitmap.GetAPIBitmap()->GetSurface(), srcX * res,
                                                              srcY * res, w * res, h * res);
-  cairo_save(cr);
-  cairo_rectangle(cr, bounds.L, bounds.T, w, h);
-  cairo_translate(cr, bounds.L, bounds.T);
-  cairo_scale(cr, 1.0 / res, 1.0 / res);
-  cairo_set_source_surface(cr, pSub, 0, 0);
-  cairo_pattern_t* pPattern = cairo_get_source(cr);
-  cairo_pattern_set_filter(pPattern, CAIRO_FILTER_GOOD);
-  cairo_pattern_set_extend(pPattern, CAIRO_EXTEND_PAD);
-  cairo_set_operator(cr, BlendOperator(pBlend));
-  const double weight = BlendWeight(pBlend);
-  if (weight < 1.0)
-  {
-    cairo_clip(cr);
-    cairo_paint_with_alpha(cr, weight);
-  }
-  else
-    cairo_fill(cr);
-  cairo_restore(cr);
+  PaintSurface(cr, pSub, bounds.L, bounds.T, w, h, res, pBlend);
   cairo_surface_destroy(pSub);
 }
 
