@@ -19,6 +19,16 @@ constexpr Uid kClassUid = Uid::Make(kVST3ClassIDWord0, kVST3ClassIDWord1, kPlugM
 constexpr const char* kAudioEffectCategory = "Audio Module Class";
 constexpr const char* kClassVendor = ""; // the factory's vendor applies
 
+// The fields every class-info record starts with, in each record's own form.
+template <class Info>
+void FillClassHead(Info* info)
+{
+  std::memset(info, 0, sizeof(*info));
+  kClassUid.CopyTo(info->cid);
+  info->cardinality = PClassInfo::kManyInstances;
+  CopyString(info->category, kAudioEffectCategory, PClassInfo::kCategorySize);
+}
+
 class VST3Factory final : public IPluginFactory3
 {
 public:
@@ -56,10 +66,7 @@ public:
   tresult getClassInfo(int32 index, PClassInfo* info) override
   {
     if (index != 0 || !info) return kInvalidArgument;
-    std::memset(info, 0, sizeof(*info));
-    kClassUid.CopyTo(info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    CopyString(info->category, kAudioEffectCategory, PClassInfo::kCategorySize);
+    FillClassHead(info);
     CopyString(info->name, kPlugName, PClassInfo::kNameSize);
     return kResultOk;
   }
@@ -67,10 +74,7 @@ public:
   tresult getClassInfo2(int32 index, PClassInfo2* info) override
   {
     if (index != 0 || !info) return kInvalidArgument;
-    std::memset(info, 0, sizeof(*info));
-    kClassUid.CopyTo(info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    CopyString(info->category, kAudioEffectCategory, PClassInfo::kCategorySize);
+    FillClassHead(info);
     CopyString(info->name, kPlugName, PClassInfo::kNameSize);
     info->classFlags = kSimpleModeSupported;
     CopyString(info->subCategories, kVST3Subcategory, PClassInfo2::kSubCategoriesSize);
@@ -83,10 +87,7 @@ public:
   tresult getClassInfoUnicode(int32 index, PClassInfoW* info) override
   {
     if (index != 0 || !info) return kInvalidArgument;
-    std::memset(info, 0, sizeof(*info));
-    kClassUid.CopyTo(info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    CopyString(info->category, kAudioEffectCategory, PClassInfo::kCategorySize);
+    FillClassHead(info);
     Utf8ToUtf16(kPlugName, info->name, PClassInfo::kNameSize);
     info->classFlags = kSimpleModeSupported;
     CopyString(info->subCategories, kVST3Subcategory, PClassInfo2::kSubCategoriesSize);
