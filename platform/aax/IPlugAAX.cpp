@@ -19,9 +19,7 @@ IPlugAAX::IPlugAAX(const InstanceInfo& info, const Config& config)
 {
   const size_t n = static_cast<size_t>(std::max(NParams(), 0));
   mHostValues.reset(new std::atomic<double>[n + 1]);
-  mParamChangedByHost.reset(new std::atomic<bool>[n]);
   for (size_t i = 0; i <= n; ++i) mHostValues[i].store(0.0, std::memory_order_relaxed);
-  for (size_t i = 0; i < n; ++i) mParamChangedByHost[i].store(false, std::memory_order_relaxed);
 }
 
 IPlugAAX::~IPlugAAX() = default;
@@ -150,18 +148,8 @@ int32_t IPlugAAX::UpdateParameterNormalizedValue(const char* id, double normaliz
   }
   GetParam(idx)->SetNormalized(normalized);
   OnParamChange(idx, kSourceHost, -1);
-  mParamChangedByHost[idx].store(true, std::memory_order_relaxed);
+  QueueParamChangeForUI(idx);
   return kSuccess;
-}
-
-void IPlugAAX::OnTimer(Timer& timer)
-{
-  for (int i = 0; i < NParams(); ++i)
-  {
-    if (mParamChangedByHost[i].exchange(false, std::memory_order_relaxed))
-      SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
-  }
-  IPlugAPIBase::OnTimer(timer);
 }
 
 void IPlugAAX::BeginInformHostOfParamChange(int paramIdx)

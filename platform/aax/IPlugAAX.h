@@ -58,9 +58,6 @@ public:
   void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
   void EndInformHostOfParamChange(int paramIdx) override;
 
-  // Timer tick: host parameter changes reach the editor's controls, then OnIdle.
-  void OnTimer(Timer& timer) override;
-
   // Render buffers longer than this are split rather than grown into.
   static constexpr int kMaxBlockSize = 8192;
 
@@ -77,7 +74,6 @@ private:
   aax::IController* mController = nullptr;
   // The host's view of every parameter, normalised; the last is the master bypass.
   std::unique_ptr<std::atomic<double>[]> mHostValues;
-  std::unique_ptr<std::atomic<bool>[]> mParamChangedByHost;
   std::atomic<bool> mMasterBypass{false};
   std::atomic<bool> mInitialized{false};
   std::atomic<int> mSignalLatency{0};

@@ -1,11 +1,14 @@
 #include "IPlugAPIBase.h"
 
+#include <algorithm>
 #include <cmath>
 
 IPlugAPIBase::IPlugAPIBase(const Config& config, EAPI plugAPI)
 : IPluginBase(config, plugAPI)
+, mParamChangedByHost(new std::atomic<bool>[static_cast<size_t>(std::max(NParams(), 0))])
 , mTimer(Timer::Create([this](Timer& timer) { OnTimer(timer); }, kIdleTimerMs))
 {
+  for (int i = 0; i < NParams(); ++i) mParamChangedByHost[i].store(false, std::memory_order_relaxed);
 }
 
 IPlugAPIBase::~IPlugAPIBase()
@@ -16,7 +19,17 @@ IPlugAPIBase::~IPlugAPIBase()
 
 void IPlugAPIBase::OnTimer(Timer&)
 {
+  for (int i = 0; i < NParams(); ++i)
+  {
+    if (mParamChangedByHost[i].exchange(false, std::memory_order_relaxed))
+      SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
+  }
   OnIdle();
+}
+
+void IPlugAPIBase::QueueParamChangeForUI(int paramIdx)
+{
+  if (paramIdx >= 0 && paramIdx < NParams()) mParamChangedByHost[paramIdx].store(true, std::memory_order_relaxed);
 }
 
 void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue)

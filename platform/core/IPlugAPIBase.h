@@ -2,6 +2,7 @@
 // What every format adapter shares: the idle timer, editor edits turned into
 // host notifications, and the hooks a format implements to talk to its host.
 
+#include <atomic>
 #include <memory>
 
 #include "IPluginBase.h"
@@ -15,8 +16,12 @@ public:
 
   // Main-thread idle hook, called last by each 20 ms timer tick.
   virtual void OnIdle() {}
-  // Timer tick: format housekeeping, then OnIdle.
+  // Timer tick: host parameter changes queued for the editor reach the
+  // controls bound to them, then OnIdle.
   virtual void OnTimer(Timer& timer);
+  // Marks a parameter the host changed off the main thread, so the next tick
+  // shows it in the editor. Any thread; out-of-range indices are ignored.
+  void QueueParamChangeForUI(int paramIdx);
 
   // Editor edit: store the normalised value, tell the host, run the hooks.
   void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
@@ -34,5 +39,6 @@ public:
   Timer* GetTimer() { return mTimer.get(); }
 
 private:
+  std::unique_ptr<std::atomic<bool>[]> mParamChangedByHost;
   std::unique_ptr<Timer> mTimer;
 };

@@ -47,9 +47,7 @@ IPlugVST2::IPlugVST2(const InstanceInfo& info, const Config& config)
 : IPlugAPIBase(config, kAPIVST2)
 , IPlugProcessor(config, kAPIVST2)
 , mHostCallback(reinterpret_cast<HostCallback>(info.mVSTHostCallback))
-, mParamChangedByHost(new std::atomic<bool>[static_cast<size_t>(std::max(config.nParams, 0))])
 {
-  for (int i = 0; i < NParams(); ++i) mParamChangedByHost[i].store(false, std::memory_order_relaxed);
 
   mAEffect.magic = kEffectMagic;
   mAEffect.dispatcher = EffectDispatcher;
@@ -107,28 +105,13 @@ void IPlugVST2::SetParameterFromHost(int32_t index, float normalized)
   if (!pParam || std::isnan(normalized)) return;
   pParam->SetNormalized(std::clamp(static_cast<double>(normalized), 0.0, 1.0));
   OnParamChange(index, kSourceHost, -1);
-  QueueParamForUI(index);
+  QueueParamChangeForUI(index);
 }
 
 float IPlugVST2::GetParameterForHost(int32_t index) const
 {
   const IParam* pParam = GetParam(index);
   return pParam ? static_cast<float>(pParam->GetNormalized()) : 0.f;
-}
-
-void IPlugVST2::QueueParamForUI(int paramIdx)
-{
-  if (paramIdx >= 0 && paramIdx < NParams()) mParamChangedByHost[paramIdx].store(true, std::memory_order_relaxed);
-}
-
-void IPlugVST2::OnTimer(Timer& timer)
-{
-  for (int i = 0; i < NParams(); ++i)
-  {
-    if (mParamChangedByHost[i].exchange(false, std::memory_order_relaxed))
-      SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
-  }
-  IPlugAPIBase::OnTimer(timer);
 }
 
 // ---- host notifications ----------------------------------------------------

@@ -39,9 +39,6 @@ public:
   void InformHostOfPresetChange() override;
   bool EditorResizeFromUI(int viewWidth, int viewHeight) override;
 
-  // Timer tick: host parameter changes reach the editor's controls, then OnIdle.
-  void OnTimer(Timer& timer) override;
-
   // Largest block the buffers are sized for; longer host blocks are split.
   static constexpr int kMaxBlockSize = 8192;
   // Sample rates outside (0, kMaxSampleRate] are refused.
@@ -62,8 +59,6 @@ private:
   void GetPinProperties(ERoute route, int32_t index, vst2::VstPinProperties& props) const;
   void GetParameterProperties(int32_t index, vst2::VstParameterProperties& props) const;
   int32_t VST2Version() const; // major*1000 + minor*100 + patch*10
-  // Marks a host change for the editor's controls (drained by OnTimer).
-  void QueueParamForUI(int paramIdx);
   void SetUpDone() { mSetUpDone.store(true, std::memory_order_relaxed); }
   template <class T>
   void Process(T** inputs, T** outputs, int32_t nFrames);
@@ -74,7 +69,6 @@ private:
   IByteChunk mChunkOut;  // state handed out by the chunk request, kept until the next one
   // True once the sample rate, block size or activation has set up the processor.
   std::atomic<bool> mSetUpDone{false};
-  std::unique_ptr<std::atomic<bool>[]> mParamChangedByHost;
 };
 
 // The editor window's glue (VST2Editor.cpp): run before the window opens, and

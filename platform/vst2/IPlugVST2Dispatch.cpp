@@ -82,7 +82,7 @@ bool IPlugVST2::DispatchParameter(int32_t opcode, int32_t index, intptr_t, void*
       if (!pParam || !ptr) return true;
       pParam->Set(pParam->StringToValue(static_cast<const char*>(ptr)));
       OnParamChange(index, kSourceHost, -1);
-      QueueParamForUI(index);
+      QueueParamChangeForUI(index);
       result = 1;
       return true;
     }
