@@ -55,36 +55,23 @@ tresult IPlugVST3::process(ProcessData& data)
   SetChannelConnections(::kOutput, nOut);
 
   const int n = data.numSamples;
-  if (bypassed)
-  {
-    // The host's buffers straight through the platform's latency delay.
-    if (doubles)
-    {
-      AttachBuffers(::kInput, nIn, pIn ? pIn->channelBuffers64 : nullptr);
-      AttachBuffers(::kOutput, nOut, pOut ? pOut->channelBuffers64 : nullptr);
-      PassThroughBuffers(0.0, n);
-    }
-    else
-    {
-      AttachBuffers(::kInput, nIn, pIn ? pIn->channelBuffers32 : nullptr);
-      AttachBuffers(::kOutput, nOut, pOut ? pOut->channelBuffers32 : nullptr);
-      PassThroughBuffers(0.f, n);
-    }
-  }
-  else if (doubles)
+  // The host's buffers as they are, in either precision: the platform hands a
+  // float block to the plug-in's single-precision entry (or converts).
+  if (doubles)
   {
     AttachBuffers(::kInput, nIn, pIn ? pIn->channelBuffers64 : nullptr);
     AttachBuffers(::kOutput, nOut, pOut ? pOut->channelBuffers64 : nullptr);
-    ProcessBuffers(0.0, n);
   }
   else
   {
-    // The host's float buffers as they are: the platform hands them to the
-    // plug-in's single-precision entry (or converts, if it has none).
     AttachBuffers(::kInput, nIn, pIn ? pIn->channelBuffers32 : nullptr);
     AttachBuffers(::kOutput, nOut, pOut ? pOut->channelBuffers32 : nullptr);
-    ProcessBuffers(0.f, n);
   }
+  // Host bypass: straight through the platform's latency delay.
+  if (bypassed)
+    doubles ? PassThroughBuffers(0.0, n) : PassThroughBuffers(0.f, n);
+  else
+    doubles ? ProcessBuffers(0.0, n) : ProcessBuffers(0.f, n);
 
   if (pOut && pOut->channelBuffers32)
   {
