@@ -32,6 +32,9 @@ int32_t IPlugAAX::Initialize(IController* pController)
 
   // A rate the processor cannot use leaves the one it has.
   const float rate = mController ? mController->GetSampleRate() : static_cast<float>(GetSampleRate());
+  // A host may initialise again while its render thread runs: the set-up
+  // waits for a running render call, and render calls meanwhile are silent.
+  SetUpScope setUp(*this);
   if (std::isfinite(rate) && rate > 0.f) SetSampleRate(static_cast<double>(rate));
   OnReset();
   mInitialized.store(true, std::memory_order_relaxed);
@@ -253,9 +256,10 @@ void IPlugAAX::RenderAudio(const float* const* inputs, int nInputs, float* const
   if (!outputs || nFrames <= 0) return;
   nOutputs = std::clamp(nOutputs, 0, kMaxNChannels);
   nInputs = inputs ? std::clamp(nInputs, 0, kMaxNChannels) : 0;
-  if (!mInitialized.load(std::memory_order_relaxed))
+  ProcessScope processing(*this);
+  if (!processing || !mInitialized.load(std::memory_order_relaxed))
   {
-    // Not set up by the host yet: silence.
+    // Not set up by the host yet, or being set up on another thread: silence.
     for (int c = 0; c < nOutputs; ++c)
       if (outputs[c]) std::fill(outputs[c], outputs[c] + nFrames, 0.f);
     return;

@@ -33,7 +33,51 @@ void IPlugProcessor::SetLatency(int samples)
   mLatency.store(latency, std::memory_order_relaxed);
   for (std::vector<double>& line : mBypassDelay) line.assign(static_cast<size_t>(latency), 0.0);
   mBypassDelayPos = 0;
-  OnLatencyChanged(latency);
+  if (mDeferLatencyNotice) mLatencyNoticeDue = true;
+  else OnLatencyChanged(latency);
+}
+
+void IPlugProcessor::BeginDeferringLatencyNotice()
+{
+  mDeferLatencyNotice = true;
+  mLatencyNoticeDue = false;
+}
+
+bool IPlugProcessor::EndDeferringLatencyNotice()
+{
+  mDeferLatencyNotice = false;
+  const bool due = mLatencyNoticeDue;
+  mLatencyNoticeDue = false;
+  return due;
+}
+
+IPlugProcessor::SetUpScope::SetUpScope(IPlugProcessor& processor)
+: mProcessor(processor)
+{
+  mProcessor.mSetUpLock.EnterSetUp();
+  mProcessor.BeginDeferringLatencyNotice();
+}
+
+IPlugProcessor::SetUpScope::~SetUpScope()
+{
+  const bool due = mProcessor.EndDeferringLatencyNotice();
+  mProcessor.mSetUpLock.LeaveSetUp();
+  if (due) mProcessor.OnLatencyChanged(mProcessor.GetLatency());
+}
+
+IPlugProcessor::ProcessScope::ProcessScope(IPlugProcessor& processor)
+: mProcessor(processor)
+, mEntered(processor.mSetUpLock.TryEnterProcess())
+{
+  if (mEntered) mProcessor.BeginDeferringLatencyNotice();
+}
+
+IPlugProcessor::ProcessScope::~ProcessScope()
+{
+  if (!mEntered) return;
+  const bool due = mProcessor.EndDeferringLatencyNotice();
+  mProcessor.mSetUpLock.LeaveProcess();
+  if (due) mProcessor.OnLatencyChanged(mProcessor.GetLatency());
 }
 
 void IPlugProcessor::SetBlockSize(int blockSize)

@@ -18,6 +18,7 @@
 
 #include "Config.h"
 #include "IPlugConstants.h"
+#include "ISetUpLock.h"
 
 struct IChannelData
 {
@@ -61,6 +62,40 @@ public:
   int NChannelsConnected(ERoute route) const;
   const IChannelData* GetChannelData(ERoute route, int chIdx) const;
 
+  // --- set-up against processing, for the format adapters -----------------
+  // Held around every set-up call of the host (sample rate, block size,
+  // activation: whatever runs OnReset or OnActivate or sizes buffers). Waits
+  // for a running block. A latency change made inside is told to the format
+  // (OnLatencyChanged) only once the lock is let go, so a host that answers
+  // the news with a set-up call of its own does not wait on itself.
+  class SetUpScope
+  {
+  public:
+    explicit SetUpScope(IPlugProcessor& processor);
+    ~SetUpScope();
+    SetUpScope(const SetUpScope&) = delete;
+    SetUpScope& operator=(const SetUpScope&) = delete;
+
+  private:
+    IPlugProcessor& mProcessor;
+  };
+
+  // Held around every block, on the audio thread; never waits. False while a
+  // set-up is in progress: the adapter then outputs silence for the block.
+  class ProcessScope
+  {
+  public:
+    explicit ProcessScope(IPlugProcessor& processor);
+    ~ProcessScope();
+    ProcessScope(const ProcessScope&) = delete;
+    ProcessScope& operator=(const ProcessScope&) = delete;
+    explicit operator bool() const { return mEntered; }
+
+  private:
+    IPlugProcessor& mProcessor;
+    bool mEntered;
+  };
+
   // --- called by format adapters, on the audio thread --------------------
   // Marks channels [0, nConnected) connected and the rest unconnected.
   void SetChannelConnections(ERoute route, int nConnected);
@@ -87,6 +122,15 @@ private:
   bool ProcessChunkSingle(int offset, int nFrames);
   bool AllHostBuffersSingle() const;
   void PassThrough(int nFrames);
+  // Inside a scope SetLatency holds the news back; the scope tells it at its
+  // end (End... answers whether a change is due). Outside a scope: at once.
+  void BeginDeferringLatencyNotice();
+  bool EndDeferringLatencyNotice();
+
+  ISetUpLock mSetUpLock;
+  // Touched only by whoever holds mSetUpLock (or by a single thread outside it).
+  bool mDeferLatencyNotice = false;
+  bool mLatencyNoticeDue = false;
 
   // Read by hosts and formats from threads other than the one that sets them.
   std::atomic<double> mSampleRate{kDefaultSampleRate};

@@ -152,11 +152,16 @@ void IPlugVST2::OnLatencyChanged(int samples)
 template <class T>
 void IPlugVST2::Process(T** inputs, T** outputs, int32_t nFrames)
 {
-  if (!outputs || nFrames <= 0) return;
-  if (!mSetUpDone.load(std::memory_order_relaxed))
+  // An empty block goes on to the plug-in like any other (its block end, the
+  // meters' flag and the floating-point modes, runs for every host call); a
+  // negative count is no block at all.
+  if (nFrames < 0 || (!outputs && nFrames > 0)) return;
+  ProcessScope processing(*this);
+  if (!processing || !mSetUpDone.load(std::memory_order_relaxed))
   {
-    // Nothing has sized the processor yet: answer with silence.
-    for (int c = 0; c < mAEffect.numOutputs; ++c)
+    // Nothing has sized the processor yet, or a set-up is under way on
+    // another thread: answer with silence rather than wait.
+    for (int c = 0; c < mAEffect.numOutputs && nFrames > 0; ++c)
       if (outputs[c]) std::fill(outputs[c], outputs[c] + nFrames, T(0));
     return;
   }

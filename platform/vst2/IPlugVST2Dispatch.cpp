@@ -170,10 +170,13 @@ bool IPlugVST2::DispatchSetUp(int32_t opcode, int32_t, intptr_t value, void*, fl
     case effOpen:
       OnParamReset(kSourceReset);
       return true;
+    // Set-up may come on any thread, even while the audio thread processes:
+    // it waits for a running block, and blocks meanwhile are silent.
     case effSetSampleRate:
     {
       const double rate = static_cast<double>(opt);
       if (!(rate > 0.0 && rate <= kMaxSampleRate)) return true;
+      SetUpScope setUp(*this);
       SetSampleRate(rate);
       OnReset();
       SetUpDone();
@@ -183,6 +186,7 @@ bool IPlugVST2::DispatchSetUp(int32_t opcode, int32_t, intptr_t value, void*, fl
     case effSetBlockSize:
     {
       if (value <= 0) return true;
+      SetUpScope setUp(*this);
       SetBlockSize(static_cast<int>(std::min<intptr_t>(value, kMaxBlockSize)));
       OnReset();
       SetUpDone();
@@ -190,6 +194,8 @@ bool IPlugVST2::DispatchSetUp(int32_t opcode, int32_t, intptr_t value, void*, fl
       return true;
     }
     case effMainsChanged:
+    {
+      SetUpScope setUp(*this);
       if (value)
       {
         OnActivate(true);
@@ -201,6 +207,7 @@ bool IPlugVST2::DispatchSetUp(int32_t opcode, int32_t, intptr_t value, void*, fl
       }
       SetUpDone();
       return true;
+    }
     case effSetProcessPrecision:
       result = (value == kVstProcessPrecision32 || value == kVstProcessPrecision64) ? 1 : 0;
       return true;

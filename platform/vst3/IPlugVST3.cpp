@@ -142,8 +142,7 @@ tresult IPlugVST3::activateBus(MediaType type, BusDirection dir, int32 index, TB
 
 tresult IPlugVST3::setActive(TBool state)
 {
-  ProcessGuard guard(*this, false);
-  if (!guard) return kResultFalse;
+  SetUpScope setUp(*this);
   OnActivate(state != 0);
   mActive.store(state != 0, std::memory_order_relaxed);
   return kResultOk;
@@ -194,8 +193,7 @@ tresult IPlugVST3::setupProcessing(ProcessSetup& setup)
   if (!(setup.sampleRate > 0.0) || !std::isfinite(setup.sampleRate) || setup.maxSamplesPerBlock <= 0 ||
       canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue)
     return kInvalidArgument;
-  ProcessGuard guard(*this, false);
-  if (!guard) return kResultFalse;
+  SetUpScope setUp(*this);
   SetSampleRate(setup.sampleRate);
   // Blocks beyond the internal size are processed in pieces, so a huge
   // announced maximum costs no memory.
@@ -207,8 +205,7 @@ tresult IPlugVST3::setupProcessing(ProcessSetup& setup)
 tresult IPlugVST3::setProcessing(TBool state)
 {
   if (state) return kResultOk;
-  ProcessGuard guard(*this, false);
-  if (!guard) return kResultFalse;
+  SetUpScope setUp(*this);
   OnReset();
   return kResultOk;
 }
@@ -216,24 +213,6 @@ tresult IPlugVST3::setProcessing(TBool state)
 void IPlugVST3::OnLatencyChanged(int)
 {
   if (mComponentHandler) mComponentHandler->restartComponent(kLatencyChanged);
-}
-
-// ---- process / set-up exclusion --------------------------------------------------------
-
-// Each side announces itself, then looks at the other (sequentially
-// consistent, so at most one of two concurrent callers gets in). Nobody waits.
-IPlugVST3::ProcessGuard::ProcessGuard(IPlugVST3& plug, bool isProcess)
-: mMine(isProcess ? plug.mInProcess : plug.mReconfiguring)
-{
-  std::atomic<int>& other = isProcess ? plug.mReconfiguring : plug.mInProcess;
-  mMine.fetch_add(1);
-  mEntered = other.load() == 0;
-  if (!mEntered) mMine.fetch_sub(1);
-}
-
-IPlugVST3::ProcessGuard::~ProcessGuard()
-{
-  if (mEntered) mMine.fetch_sub(1);
 }
 
 // Weak default: no editor view until the editor's view is linked in.

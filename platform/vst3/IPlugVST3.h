@@ -5,9 +5,10 @@
 // creates it through MakePlug.
 //
 // Threads: process() runs on the host's audio thread; everything else on the
-// host's main thread. Values read across the two are relaxed atomics. The
-// set-up calls and process() exclude each other without waiting: whichever
-// comes second while the other runs refuses (ProcessGuard).
+// host's main thread. Values read across the two are relaxed atomics. A
+// set-up call (setupProcessing, setActive, setProcessing) waits for a running
+// process(); a process() that meets a set-up outputs silence (the platform's
+// SetUpScope and ProcessScope).
 
 #include <atomic>
 #include <memory>
@@ -152,19 +153,6 @@ protected:
   void OnLatencyChanged(int samples) override;
 
 private:
-  // Non-blocking exclusion of process() and the set-up calls.
-  class ProcessGuard
-  {
-  public:
-    ProcessGuard(IPlugVST3& plug, bool isProcess);
-    ~ProcessGuard();
-    explicit operator bool() const { return mEntered; }
-
-  private:
-    std::atomic<int>& mMine;
-    bool mEntered;
-  };
-
   void ProcessParameterChanges(vst3::IParameterChanges* changes);
   void SilenceOutputs(vst3::ProcessData& data) const;
   // Controller-side values follow the processor's parameters (after a restore).
@@ -185,8 +173,6 @@ private:
 
   std::atomic<bool> mHostBypass{false};
   std::atomic<bool> mActive{false};
-  std::atomic<int> mInProcess{0};
-  std::atomic<int> mReconfiguring{0};
   // Main-thread bus layout, indexed by vst3::kInput / vst3::kOutput.
   vst3::SpeakerArrangement mBusArrangement[2];
   int mBusChannels[2];

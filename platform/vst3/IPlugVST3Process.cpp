@@ -15,9 +15,10 @@ tresult IPlugVST3::process(ProcessData& data)
   const bool doubles = data.symbolicSampleSize == kSample64;
   if (!doubles && data.symbolicSampleSize != kSample32) return kInvalidArgument;
 
-  ProcessGuard guard(*this, true);
-  // Not activated (or being set up right now): no processing state to use.
-  if (!guard || !mActive.load(std::memory_order_relaxed))
+  ProcessScope processing(*this);
+  // Not activated, or being set up on another thread right now: no
+  // processing state to use, and no waiting for it.
+  if (!processing || !mActive.load(std::memory_order_relaxed))
   {
     SilenceOutputs(data);
     return kResultFalse;

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ public:
   }
 
   std::vector<Call> mCalls;
+  // Run for every host call after it is recorded, e.g. to answer with a call back.
+  std::function<void(const Call&)> mOnCall;
 
 private:
   static intptr_t HostCallback(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void*,
@@ -80,6 +83,7 @@ private:
   {
     VST2RawHarness* self = effect && effect->user ? static_cast<VST2RawHarness*>(effect->user) : sCurrent;
     if (self) self->mCalls.push_back({opcode, index, value, opt});
+    if (self && self->mOnCall) self->mOnCall(Call{opcode, index, value, opt});
     return opcode == vst2::audioMasterVersion ? 2400 : 0;
   }
 
