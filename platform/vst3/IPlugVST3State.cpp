@@ -48,7 +48,7 @@ tresult IPlugVST3::SetComponentState(IBStream* state)
   if (state->tell(&start) != kResultOk || start < 0) start = 0;
 
   IByteChunk chunk;
-  uint8 piece[kReadPiece];
+  uint8 piece[kReadPiece] = {};
   while (chunk.Size() < kVST3MaxStateBytes)
   {
     int32 got = 0;

@@ -139,6 +139,16 @@ TEST_F(AAXPlugin, HostRateBandSetsTheLatency)
   std::unique_ptr<IPlugAAX> plug(static_cast<IPlugAAX*>(CreateEffectParameters()));
   plug->Initialize(&host);
   EXPECT_EQ(host.mLatencies, std::vector<int>{4880});
+
+  // A rate the processor cannot use leaves the one in force.
+  for (float bad : {0.f, -44100.f, NAN, INFINITY})
+  {
+    host.mRate = bad;
+    EXPECT_EQ(plug->Initialize(&host), kSuccess);
+    EXPECT_EQ(plug->GetSampleRate(), 96000.0) << bad;
+    EXPECT_EQ(plug->GetSignalLatency(), 4880) << bad;
+  }
+  EXPECT_EQ(host.mLatencies, std::vector<int>{4880});
 }
 
 // The host's parameter thread and the render thread at once, with the master

@@ -63,6 +63,27 @@ TEST(VST3Latency, FollowsTheRateBandAndIsAnnounced)
   EXPECT_EQ(p->TailSamples(), 0);
 }
 
+// A set-up the plug-in cannot use is refused and leaves the one in force.
+TEST(VST3Latency, UnusableSetUpsAreRefused)
+{
+  auto p = LoadBundle();
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(p->Prepare(96000.0, kBlock, 2));
+  p->Handler().Clear();
+  const ProcessSetup bad[] = {
+    {kRealtime, kSample32, kBlock, 0.0},      {kRealtime, kSample32, kBlock, -44100.0},
+    {kRealtime, kSample32, kBlock, NAN},      {kRealtime, kSample32, kBlock, INFINITY},
+    {kRealtime, kSample32, 0, 44100.0},       {kRealtime, kSample32, -1, 44100.0},
+    {kRealtime, 7, kBlock, 44100.0},
+  };
+  for (ProcessSetup setup : bad)
+  {
+    EXPECT_EQ(p->Processor()->setupProcessing(setup), kInvalidArgument) << setup.sampleRate;
+    EXPECT_EQ(p->LatencySamples(), 4880) << setup.sampleRate;
+  }
+  EXPECT_TRUE(p->Handler().mRestartFlags.empty());
+}
+
 TEST(VST3Process, OutputNeverExceedsTheCeiling)
 {
   auto p = LoadBundle();
