@@ -42,26 +42,18 @@ TEST(AAXSetUpConcurrency, InitialisationRacingRendering)
         host.mRate = kRates[rng() % std::size(kRates)];
         EXPECT_EQ(plug->Initialize(&host), kSuccess);
       });
-    total.blocks += s.blocks;
-    total.silentBlocks += s.silentBlocks;
-    total.limitedBlocks += s.limitedBlocks;
-    total.badBlocks += s.badBlocks;
-    total.setUps += s.setUps;
-    total.worst = std::max(total.worst, s.worst);
+    total.Add(s);
 
     // Whatever the race left behind, an initialisation in every band tells
     // the host the latency the audio then has.
-    for (float rate : kRates)
-    {
-      host.mRate = rate;
-      ASSERT_EQ(plug->Initialize(&host), kSuccess);
-      const int latency = plug->GetSignalLatency();
-      ASSERT_FALSE(host.mLatencies.empty());
-      EXPECT_EQ(host.mLatencies.back(), latency);
-      const std::vector<int> arrival = ImpulseArrival<float>(
-        latency + 1024, [&](float** in, float** out, int n) { plug->RenderAudio(in, kChannels, out, kChannels, n); });
-      EXPECT_EQ(arrival, std::vector<int>(kChannels, latency)) << "rate " << rate << " round " << round;
-    }
+    ExpectReportedLatencyIsTheAudios<float>(
+      [&](float rate) {
+        host.mRate = rate;
+        EXPECT_EQ(plug->Initialize(&host), kSuccess);
+        EXPECT_EQ(host.mLatencies.back(), plug->GetSignalLatency());
+        return plug->GetSignalLatency();
+      },
+      [&](float** in, float** out, int n) { plug->RenderAudio(in, kChannels, out, kChannels, n); });
   }
   Expect(total);
 }

@@ -70,6 +70,16 @@ struct Stats
   long badBlocks = 0;        // non-finite, above the ceiling, or not written
   long setUps = 0;
   double worst = 0.0;
+
+  void Add(const Stats& s)
+  {
+    blocks += s.blocks;
+    silentBlocks += s.silentBlocks;
+    limitedBlocks += s.limitedBlocks;
+    badBlocks += s.badBlocks;
+    setUps += s.setUps;
+    worst = std::max(worst, s.worst);
+  }
 };
 
 // Classifies one processed block of n frames.
@@ -109,9 +119,11 @@ Stats Run(std::chrono::milliseconds duration, uint32_t seed, ProcessFn processBl
   {
     setUp(rng);
     ++setUps;
-    // Bursts of set-ups and pauses, so that blocks also get past the
-    // look-ahead between them.
-    if (rng() % 2) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 400));
+    // Bursts of set-ups, short pauses, and now and then a longer one in
+    // which blocks get past the look-ahead even on a slow (sanitized) build.
+    const uint32_t pause = rng() % 8;
+    if (pause == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    else if (pause < 4) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 400));
   }
   stop.store(true);
   audio.join();
@@ -159,4 +171,15 @@ std::vector<int> ImpulseArrival(int maxFrames, ProcessFn process)
   return arrival;
 }
 
+// A set-up in every band, each followed by an impulse: the latency reported
+// (what setUp(rate) answers) must be the one the audio has.
+template <class T, class SetUpFn, class ProcessFn>
+void ExpectReportedLatencyIsTheAudios(SetUpFn setUp, ProcessFn process)
+{
+  for (float rate : kRates)
+  {
+    const int latency = setUp(rate);
+    EXPECT_EQ(ImpulseArrival<T>(latency + 1024, process), std::vector<int>(kChannels, latency)) << "rate " << rate;
+  }
+}
 } // namespace setuprace

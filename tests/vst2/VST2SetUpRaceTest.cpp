@@ -74,23 +74,16 @@ TEST(VST2SetUpConcurrency, SetUpRacingProcessing)
           default: raw.Dispatch(effMainsChanged, 0, 1); break;
         }
       });
-    total.blocks += s.blocks;
-    total.silentBlocks += s.silentBlocks;
-    total.limitedBlocks += s.limitedBlocks;
-    total.badBlocks += s.badBlocks;
-    total.setUps += s.setUps;
-    total.worst = std::max(total.worst, s.worst);
+    total.Add(s);
 
     // Whatever the race left behind, a set-up in every band reports the
     // latency the audio then has.
-    for (float rate : kRates)
-    {
-      SetUpHost(raw, rate, 512);
-      const int latency = e->initialDelay;
-      const std::vector<int> arrival = ImpulseArrival<float>(
-        latency + 1024, [&](float** in, float** out, int n) { Process(e, in, out, n); });
-      EXPECT_EQ(arrival, std::vector<int>(kChannels, latency)) << "rate " << rate << " round " << round;
-    }
+    ExpectReportedLatencyIsTheAudios<float>(
+      [&](float rate) {
+        SetUpHost(raw, rate, 512);
+        return e->initialDelay;
+      },
+      [&](float** in, float** out, int n) { Process(e, in, out, n); });
   }
   Expect(total);
 }

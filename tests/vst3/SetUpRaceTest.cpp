@@ -78,23 +78,16 @@ TEST(VST3SetUpConcurrency, SetUpRacingProcessing)
         if (r != kResultOk) ++refused;
       });
     EXPECT_EQ(refused, 0) << "of " << s.setUps << " set-up calls";
-    total.blocks += s.blocks;
-    total.silentBlocks += s.silentBlocks;
-    total.limitedBlocks += s.limitedBlocks;
-    total.badBlocks += s.badBlocks;
-    total.setUps += s.setUps;
-    total.worst = std::max(total.worst, s.worst);
+    total.Add(s);
 
     // Whatever the race left behind, a set-up in every band reports the
     // latency the audio then has.
-    for (float rate : kRates)
-    {
-      SetUpHost(p, rate, 512, kSample32);
-      const int latency = p.LatencySamples();
-      const std::vector<int> arrival = ImpulseArrival<float>(
-        latency + 1024, [&](float** in, float** out, int n) { p.Process(in, out, n); });
-      EXPECT_EQ(arrival, std::vector<int>(kChannels, latency)) << "rate " << rate << " round " << round;
-    }
+    ExpectReportedLatencyIsTheAudios<float>(
+      [&](float rate) {
+        SetUpHost(p, rate, 512, kSample32);
+        return p.LatencySamples();
+      },
+      [&](float** in, float** out, int n) { p.Process(in, out, n); });
   }
   Expect(total);
 }
