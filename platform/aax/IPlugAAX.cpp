@@ -247,7 +247,11 @@ int32_t IPlugAAX::GetNumberOfChanges(int32_t* pNum) const
 void IPlugAAX::OnLatencyChanged(int samples)
 {
   mSignalLatency.store(samples, std::memory_order_relaxed);
-  if (mController) mController->SetSignalLatency(samples);
+}
+
+void IPlugAAX::InformHostOfLatencyChange()
+{
+  if (mController) mController->SetSignalLatency(GetSignalLatency());
 }
 
 void IPlugAAX::RenderAudio(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs,

@@ -63,6 +63,7 @@ public:
 
 protected:
   void OnLatencyChanged(int samples) override;
+  void InformHostOfLatencyChange() override;
 
 private:
   // Index of a host identifier: 0..N-1 for "1".."N", N for the master bypass,

@@ -33,8 +33,9 @@ void IPlugProcessor::SetLatency(int samples)
   mLatency.store(latency, std::memory_order_relaxed);
   for (std::vector<double>& line : mBypassDelay) line.assign(static_cast<size_t>(latency), 0.0);
   mBypassDelayPos = 0;
+  OnLatencyChanged(latency);
   if (mDeferLatencyNotice) mLatencyNoticeDue = true;
-  else OnLatencyChanged(latency);
+  else InformHostOfLatencyChange();
 }
 
 void IPlugProcessor::BeginDeferringLatencyNotice()
@@ -62,7 +63,7 @@ IPlugProcessor::SetUpScope::~SetUpScope()
 {
   const bool due = mProcessor.EndDeferringLatencyNotice();
   mProcessor.mSetUpLock.LeaveSetUp();
-  if (due) mProcessor.OnLatencyChanged(mProcessor.GetLatency());
+  if (due) mProcessor.InformHostOfLatencyChange();
 }
 
 IPlugProcessor::ProcessScope::ProcessScope(IPlugProcessor& processor)
@@ -77,7 +78,7 @@ IPlugProcessor::ProcessScope::~ProcessScope()
   if (!mEntered) return;
   const bool due = mProcessor.EndDeferringLatencyNotice();
   mProcessor.mSetUpLock.LeaveProcess();
-  if (due) mProcessor.OnLatencyChanged(mProcessor.GetLatency());
+  if (due) mProcessor.InformHostOfLatencyChange();
 }
 
 void IPlugProcessor::SetBlockSize(int blockSize)

@@ -50,8 +50,9 @@ public:
   int GetTailSize() const { return 0; }
   bool GetBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
 
-  // Stores the latency, resizes and clears the host-bypass delay line and
-  // lets the format tell its host (OnLatencyChanged).
+  // Stores the latency, resizes and clears the host-bypass delay line, lets
+  // the format keep it where its host reads it (OnLatencyChanged) and tell
+  // its host (InformHostOfLatencyChange).
   virtual void SetLatency(int samples);
   void SetSampleRate(double sampleRate) { mSampleRate.store(sampleRate, std::memory_order_relaxed); }
   // Resizes every internal buffer (not realtime); zeroes the scratch inputs.
@@ -65,9 +66,9 @@ public:
   // --- set-up against processing, for the format adapters -----------------
   // Held around every set-up call of the host (sample rate, block size,
   // activation: whatever runs OnReset or OnActivate or sizes buffers). Waits
-  // for a running block. A latency change made inside is told to the format
-  // (OnLatencyChanged) only once the lock is let go, so a host that answers
-  // the news with a set-up call of its own does not wait on itself.
+  // for a running block. A latency change made inside is told to the host
+  // (InformHostOfLatencyChange) only once the lock is let go, so a host that
+  // answers the news with a set-up call of its own does not wait on itself.
   class SetUpScope
   {
   public:
@@ -113,7 +114,13 @@ public:
   void PassThroughBuffers(float sampleType, int nFrames);
 
 protected:
+  // The format keeps the new latency where its host reads it; runs at once,
+  // inside the set-up.
   virtual void OnLatencyChanged(int /*samples*/) {}
+  // The format tells its host that the latency changed; runs after the
+  // set-up has let go of the processing (at once outside a scope). The host
+  // may call back into the plug-in from here.
+  virtual void InformHostOfLatencyChange() {}
 
 private:
   // One chunk of at most the block size, offset frames into the host's buffers.
@@ -122,8 +129,8 @@ private:
   bool ProcessChunkSingle(int offset, int nFrames);
   bool AllHostBuffersSingle() const;
   void PassThrough(int nFrames);
-  // Inside a scope SetLatency holds the news back; the scope tells it at its
-  // end (End... answers whether a change is due). Outside a scope: at once.
+  // Inside a scope SetLatency holds the host's news back; the scope tells it
+  // at its end (End... answers whether a change is due).
   void BeginDeferringLatencyNotice();
   bool EndDeferringLatencyNotice();
 

@@ -144,6 +144,10 @@ bool IPlugVST2::EditorResizeFromUI(int viewWidth, int viewHeight)
 void IPlugVST2::OnLatencyChanged(int samples)
 {
   mAEffect.initialDelay = samples;
+}
+
+void IPlugVST2::InformHostOfLatencyChange()
+{
   CallHost(audioMasterIOChanged);
 }
 

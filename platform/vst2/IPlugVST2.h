@@ -46,6 +46,7 @@ public:
 
 protected:
   void OnLatencyChanged(int samples) override;
+  void InformHostOfLatencyChange() override;
 
 private:
   intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.f);

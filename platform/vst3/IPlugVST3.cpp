@@ -210,7 +210,8 @@ tresult IPlugVST3::setProcessing(TBool state)
   return kResultOk;
 }
 
-void IPlugVST3::OnLatencyChanged(int)
+// getLatencySamples reads the platform's value: only the host needs telling.
+void IPlugVST3::InformHostOfLatencyChange()
 {
   if (mComponentHandler) mComponentHandler->restartComponent(kLatencyChanged);
 }

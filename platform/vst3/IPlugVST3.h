@@ -150,7 +150,7 @@ public:
   bool IsHostBypassed() const { return mHostBypass.load(std::memory_order_relaxed); }
 
 protected:
-  void OnLatencyChanged(int samples) override;
+  void InformHostOfLatencyChange() override;
 
 private:
   void ProcessParameterChanges(vst3::IParameterChanges* changes);

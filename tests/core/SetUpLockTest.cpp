@@ -1,5 +1,6 @@
 // The set-up lock's two sides: a block never waits, a set-up waits for the
-// block that runs, and latency news is told only once the lock is let go.
+// block that runs, and the host hears of a latency change only once the lock
+// is let go.
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,14 @@ namespace
 struct LatencyProbe : IPlugProcessor
 {
   LatencyProbe() : IPlugProcessor(Config{}, kAPIVST3) {}
-  void OnLatencyChanged(int samples) override
+  void OnLatencyChanged(int samples) override { mStored.push_back(samples); }
+  void InformHostOfLatencyChange() override
   {
     // Whoever hears the news may set up again at once.
     SetUpScope again(*this);
-    mTold.push_back(samples);
+    mTold.push_back(GetLatency());
   }
+  std::vector<int> mStored;
   std::vector<int> mTold;
 };
 } // namespace
@@ -71,7 +74,8 @@ TEST(SetUpLock, LatencyNewsWaitsForTheEndOfTheScope)
     IPlugProcessor::SetUpScope setUp(probe);
     probe.SetLatency(100);
     probe.SetLatency(200);
-    EXPECT_TRUE(probe.mTold.empty());
+    EXPECT_EQ(probe.mStored, (std::vector<int>{100, 200})) << "the format keeps each value at once";
+    EXPECT_TRUE(probe.mTold.empty()) << "the host hears nothing yet";
     EXPECT_EQ(probe.GetLatency(), 200);
   }
   EXPECT_EQ(probe.mTold, std::vector<int>{200}) << "told once, after the scope, with the latency in force";
