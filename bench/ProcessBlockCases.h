@@ -37,23 +37,24 @@ inline int LookAheadFor(double rate)
 
 using Buffers = std::vector<std::vector<double>>;
 
-// Two seconds of the music-like programme on all twelve channels, a whole
-// number of 1024-frame blocks long so that every block size divides it.
+// The music-like programme on all twelve channels at the rate: 94 blocks of
+// 1024 frames (every block size divides it; two seconds at 48 kHz). It has
+// the same length in frames at every band, so the host's input takes the same
+// memory at each: a programme of fixed duration would stream four times as
+// much input at 192 kHz as at 48 kHz and time that, not the plug-in.
+constexpr int kProgrammeFrames = 94 * 1024;
+
 inline const Buffers& Programme(double rate)
 {
   static std::map<double, Buffers> cache;
   auto it = cache.find(rate);
-  if (it == cache.end())
-  {
-    const int frames = static_cast<int>(2.0 * rate) / 1024 * 1024;
-    it = cache.emplace(rate, MakeMusicLike(kNumChannels, frames, rate, 1234u)).first;
-  }
+  if (it == cache.end()) it = cache.emplace(rate, MakeMusicLike(kNumChannels, kProgrammeFrames, rate, 1234u)).first;
   return it->second;
 }
 
-inline int ProgrammeFrames(double rate)
+inline int ProgrammeFrames(double)
 {
-  return static_cast<int>(Programme(rate)[0].size());
+  return kProgrammeFrames;
 }
 
 // One instance set up for the shape, with the host's buffers.

@@ -30,7 +30,7 @@ int main(int argc, char** argv)
   }
 
   bench::Host host(shape);
-  // The whole programme once: two seconds, the same audio at every block size.
+  // The whole programme once: the same audio at every block size.
   const int blocks = bench::ProgrammeFrames(shape.rate) / shape.block;
   for (int b = 0; b < blocks; ++b)
   {
