@@ -168,15 +168,34 @@ private:
   void DeclareParams();
   void RecomputeRelease();
   void ApplyIsolate();
-  bool IsSetUp() const;
   template <class T>
   void Process(T** inputs, T** outputs, int nFrames);
   template <class T>
-  void ReadInputs(T** inputs, int offset, int nFrames, const BlockSettings& s);
+  int SortChannels(T** inputs, int nFrames, int* running, const BlockSettings& s);
+  template <class T>
+  void ReadInputs(T** inputs, int offset, int nFrames, const int* running, int nRunning, const BlockSettings& s);
   void LimitChannel(int c, int nFrames, const BlockSettings& s);
   void CloseSegment(int c, int n, uint32_t newest, float peak, const BlockSettings& s);
+  // Writes the outputs of the frames from frame on, whose ring slot is slot.
   template <class T>
-  void WriteChannel(int c, T* out, int nFrames, const BlockSettings& s);
+  void WriteChannel(int c, T* out, int nFrames, uint32_t frame, int slot, const BlockSettings& s);
+
+  // A channel rests while its output is not connected (channels 2 to 12: the
+  // first is always updated) and its input is the platform's silent scratch
+  // buffer: such a channel only counts, its peak stands, and its ring and dry
+  // line would take zeros. Its state is brought up to date at each block's
+  // end without touching the buffers; the zeros are written when it wakes.
+  template <class T>
+  bool InputIsSilentScratch(int c, const T* in, int nFrames) const;
+  void Rest(int c, int nFrames, const BlockSettings& s);
+  void Wake(int c);
+  bool mResting[kNumChannels] = {};
+  int mRestFrames[kNumChannels] = {}; // frames rested, up to a ring's length
+  // The platform's records of this instance's channels (fixed for its
+  // life), taken by the set-up so that a block need not look them up.
+  const IChannelData* mInRecord[kNumChannels] = {};
+  const IChannelData* mOutRecord[kNumChannels] = {};
+  bool mReady = false; // a set-up has sized every buffer
 
   // A gain update's segment whose samples have not all left the ring yet:
   // its gain is multiplied into each sample as it leaves, which gives the

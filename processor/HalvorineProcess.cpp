@@ -26,19 +26,6 @@ int Diff(uint32_t a, uint32_t b)
 }
 } // namespace
 
-bool Halvorine::IsSetUp() const
-{
-  const int len = mLookAheadLen;
-  if (len <= kChunk || mDelayComp->mDelaySamples != len || mHistoryPos < 0 || mHistoryPos >= len + kChunk)
-    return false;
-  for (int c = 0; c < kNumChannels; ++c)
-    if (static_cast<int>(mLookAheadBuf[c].size()) != 1 + len + kChunk + kReadPast ||
-        static_cast<int>(mDelayComp->mDelayBuffers[c].size()) != len ||
-        static_cast<int>(mSegments[c].mItems.size()) < len + kChunk + 2)
-      return false;
-  return true;
-}
-
 void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
   Process(inputs, outputs, nFrames);
@@ -58,10 +45,18 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
   _mm_setcsr(_mm_getcsr() | kFlushToZero);
   _mm_setcsr(_mm_getcsr() | kDenormalsAreZero);
 
+  if (!mOutRecord[0])
+  {
+    for (int c = 0; c < kNumChannels; ++c)
+    {
+      mInRecord[c] = GetChannelData(kInput, c);
+      mOutRecord[c] = GetChannelData(kOutput, c);
+    }
+  }
   bool connected[kNumChannels];
   for (int c = 0; c < kNumChannels; ++c)
   {
-    connected[c] = IsChannelConnected(kOutput, c);
+    connected[c] = mOutRecord[c]->mConnected;
     mOutputConnected[c].store(connected[c], kRelaxed);
     if constexpr (kDouble)
     {
@@ -75,7 +70,7 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     }
   }
 
-  if (nFrames > 0 && !IsSetUp())
+  if (nFrames > 0 && !mReady)
   {
     // No set-up has run: nothing to limit with, so the block is silent.
     for (int c = 0; c < kNumChannels; ++c) std::fill(outputs[c], outputs[c] + nFrames, T(0));
@@ -99,17 +94,23 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
       s.dryOut[c] = bypass || mChanBypass[c].load(kRelaxed);
       s.updates[c] = c == 0 || connected[c];
     }
+    int running[kNumChannels];
+    const int nRunning = SortChannels(inputs, nFrames, running, s);
 
     const int historyLen = s.len + kChunk;
     for (int offset = 0, n = 0; offset < nFrames; offset += n)
     {
       // A chunk ends where the ring wraps, so that its samples lie in a row.
       n = std::min({kChunk, nFrames - offset, historyLen - mHistoryPos});
-      ReadInputs(inputs, offset, n, s);
-      for (int c = 0; c < kNumChannels; ++c)
+      ReadInputs(inputs, offset, n, running, nRunning, s);
+      // The frame and the ring slot of the chunk's first leaving sample.
+      const uint32_t leavingFrame = mFrameIndex - static_cast<uint32_t>(s.len);
+      const int leavingSlot = mHistoryPos >= s.len ? mHistoryPos - s.len : mHistoryPos - s.len + historyLen;
+      for (int i = 0; i < nRunning; ++i)
       {
+        const int c = running[i];
         LimitChannel(c, n, s);
-        WriteChannel(c, outputs[c] + offset, n, s);
+        WriteChannel(c, outputs[c] + offset, n, leavingFrame, leavingSlot, s);
       }
       mFrameIndex += static_cast<uint32_t>(n);
       mHistoryPos += n;
@@ -118,6 +119,9 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
       if (mLookAheadPos < 0) mLookAheadPos += mLookAheadLen;
       mDelayComp->AdvanceIndex(n);
     }
+    if (nRunning < kNumChannels)
+      for (int c = 1; c < kNumChannels; ++c)
+        if (mResting[c]) Rest(c, nFrames, s);
     if constexpr (kDouble)
     {
       for (int c = 0; c < kNumChannels; ++c)
@@ -147,11 +151,45 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
 }
 
 template <class T>
-void Halvorine::ReadInputs(T** inputs, int offset, int nFrames, const BlockSettings& s)
+bool Halvorine::InputIsSilentScratch(int c, const T* in, int nFrames) const
 {
-  const int delay = mDelayComp->mDelaySamples;
+  // The platform zeroes its scratch input for every block. A float host's
+  // scratch buffer is not in the channel record: its samples are looked at.
+  if constexpr (std::is_same_v<T, double>) return in == mInRecord[c]->mScratch;
+  else return limiter::AllZeroBits(in, nFrames);
+}
+
+// Fills running with the channels that run this block (in channel order) and
+// returns their count; the others rest. A channel that stops resting wakes first.
+template <class T>
+int Halvorine::SortChannels(T** inputs, int nFrames, int* running, const BlockSettings& s)
+{
+  int nRunning = 0;
   for (int c = 0; c < kNumChannels; ++c)
   {
+    if (!s.updates[c] && InputIsSilentScratch(c, inputs[c], nFrames))
+    {
+      if (!mResting[c])
+      {
+        mResting[c] = true;
+        mRestFrames[c] = 0;
+      }
+      continue;
+    }
+    if (mResting[c]) Wake(c);
+    running[nRunning++] = c;
+  }
+  return nRunning;
+}
+
+template <class T>
+void Halvorine::ReadInputs(T** inputs, int offset, int nFrames, const int* running, int nRunning,
+                           const BlockSettings& s)
+{
+  const int delay = mDelayComp->mDelaySamples;
+  for (int i = 0; i < nRunning; ++i)
+  {
+    const int c = running[i];
     const T* in = inputs[c] + offset;
     float* dryLine = mDelayComp->mDelayBuffers[c].data();
     float* x = mLookAheadBuf[c].data() + 1 + mHistoryPos;
@@ -179,11 +217,9 @@ void Halvorine::ReadInputs(T** inputs, int offset, int nFrames, const BlockSetti
 }
 
 template <class T>
-void Halvorine::WriteChannel(int c, T* out, int nFrames, const BlockSettings& s)
+void Halvorine::WriteChannel(int c, T* out, int nFrames, uint32_t firstLeaving, int slot, const BlockSettings& s)
 {
   SegmentQueue& q = mSegments[c];
-  // The frame at which the chunk's first leaving sample entered.
-  const uint32_t firstLeaving = mFrameIndex - static_cast<uint32_t>(s.len);
 
   if (s.dryOut[c])
   {
@@ -196,7 +232,6 @@ void Halvorine::WriteChannel(int c, T* out, int nFrames, const BlockSettings& s)
 
   // The leaving samples lie in at most two rows of the ring.
   const int historyLen = s.len + kChunk;
-  const int slot = mHistoryPos >= s.len ? mHistoryPos - s.len : mHistoryPos - s.len + historyLen;
   const float* ring = mLookAheadBuf[c].data() + 1;
   const int firstRow = std::min(nFrames, historyLen - slot);
   const bool unity = s.outTrim == 1.f && s.audible[c] == 1.f;
@@ -246,4 +281,77 @@ void Halvorine::WriteLimited(SegmentQueue& q, T* out, int nFrames, uint32_t firs
       limiter::WriteScaled<kUnity>(out + t, leaving + t, run, g.mGain, trim, audible, overrun);
     t += run;
   }
+}
+
+// A resting channel's block: the count runs on (it stops at len - 1, as for
+// any channel that is not updated), the peak stands (the samples are zeros),
+// and the values of the block's last frame are what the frame-by-frame
+// limiter would leave: its driven zero, and the dry and output values of the
+// sample leaving then, which entered before the rest while the rest is no
+// longer than the look-ahead, and is a zero after that.
+void Halvorine::Rest(int c, int nFrames, const BlockSettings& s)
+{
+  const int len = s.len;
+  const int historyLen = len + kChunk;
+  mRestFrames[c] = nFrames >= historyLen - mRestFrames[c] ? historyLen : mRestFrames[c] + nFrames;
+  const int count = std::clamp(mSamplesSinceUpdate[c], 0, len - 1);
+  mSamplesSinceUpdate[c] = nFrames >= len - 1 - count ? len - 1 : count + nFrames;
+  const float x = limiter::ZeroIfNotFinite(0.f * s.drive[c]);
+  mPrevSample[c] = x;
+  mInSample[c] = x;
+
+  if (mRestFrames[c] > len)
+  {
+    // No gain update covers a sample that entered during the rest.
+    mDrySample[c] = 0.f;
+    mOutSample[c] = s.dryOut[c] ? 0.f : limiter::TrimAndMute<false>(0.f, s.outTrim, s.audible[c]);
+    return;
+  }
+  // The positions are past the block: the last frame's dry slot and the
+  // ring slot of the sample that left at it.
+  const int dryIdx = (mDelayComp->mIndex == 0 ? len : mDelayComp->mIndex) - 1;
+  mDrySample[c] = mDelayComp->mDelayBuffers[c][static_cast<size_t>(dryIdx)];
+  if (s.dryOut[c])
+  {
+    mOutSample[c] = mDrySample[c];
+    return;
+  }
+  const int lastSlot = (mHistoryPos == 0 ? historyLen : mHistoryPos) - 1;
+  const int leavingSlot = lastSlot >= len ? lastSlot - len : lastSlot - len + historyLen;
+  float v;
+  WriteChannel(c, &v, 1, mFrameIndex - 1u - static_cast<uint32_t>(len), leavingSlot, s);
+}
+
+namespace
+{
+// Zeros the count slots before pos of a ring of size slots.
+void ZeroBefore(float* ring, int size, int pos, int count)
+{
+  if (count <= pos)
+  {
+    std::fill(ring + pos - count, ring + pos, 0.f);
+    return;
+  }
+  std::fill(ring, ring + pos, 0.f);
+  std::fill(ring + size - (count - pos), ring + size, 0.f);
+}
+} // namespace
+
+// The zeros the rested frames would have written, into the ring and the dry
+// line; segments whose samples have all left the ring since are dropped.
+void Halvorine::Wake(int c)
+{
+  const int len = mLookAheadLen;
+  const int historyLen = len + kChunk;
+  const int rested = mRestFrames[c];
+  ZeroBefore(mLookAheadBuf[c].data() + 1, historyLen, mHistoryPos, std::min(rested, historyLen));
+  ZeroBefore(mDelayComp->mDelayBuffers[c].data(), len, mDelayComp->mIndex, std::min(rested, len));
+  if (rested >= historyLen)
+  {
+    // Every segment is older than the ring (and the frame counter may have
+    // wrapped since): none is left to apply.
+    mSegments[c].mHead = 0;
+    mSegments[c].mCount = 0;
+  }
+  mResting[c] = false;
 }

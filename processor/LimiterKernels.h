@@ -254,6 +254,17 @@ inline void WriteDry(T* out, const float* dry, int n)
 
 namespace limiter
 {
+// Whether every sample of in[0..n) is +0.0 (all bits clear).
+inline bool AllZeroBits(const float* in, int n)
+{
+  __m128i any = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= n; i += 4) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+  for (; i < n; ++i)
+    any = _mm_or_si128(any, _mm_castps_si128(_mm_load_ss(in + i)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF;
+}
+
 // Input of one channel (double or float) over frames without a wrap of the
 // dry delay line: rounded to single precision (the dry sample) and written into the dry line,
 // whose previous content goes to dryOut when the output needs it; then driven
