@@ -302,7 +302,9 @@ void Halvorine::Rest(int c, int nFrames, const BlockSettings& s)
 
   if (mRestFrames[c] > len)
   {
-    // No gain update covers a sample that entered during the rest.
+    // Every sample from before the rest has left the ring, and with it every
+    // pending segment (none is made during a rest).
+    mSegments[c].mCount = 0;
     mDrySample[c] = 0.f;
     mOutSample[c] = s.dryOut[c] ? 0.f : limiter::TrimAndMute<false>(0.f, s.outTrim, s.audible[c]);
     return;
@@ -337,8 +339,7 @@ void ZeroBefore(float* ring, int size, int pos, int count)
 }
 } // namespace
 
-// The zeros the rested frames would have written, into the ring and the dry
-// line; segments whose samples have all left the ring since are dropped.
+// The zeros the rested frames would have written, into the ring and the dry line.
 void Halvorine::Wake(int c)
 {
   const int len = mLookAheadLen;
@@ -346,12 +347,5 @@ void Halvorine::Wake(int c)
   const int rested = mRestFrames[c];
   ZeroBefore(mLookAheadBuf[c].data() + 1, historyLen, mHistoryPos, std::min(rested, historyLen));
   ZeroBefore(mDelayComp->mDelayBuffers[c].data(), len, mDelayComp->mIndex, std::min(rested, len));
-  if (rested >= historyLen)
-  {
-    // Every segment is older than the ring (and the frame counter may have
-    // wrapped since): none is left to apply.
-    mSegments[c].mHead = 0;
-    mSegments[c].mCount = 0;
-  }
   mResting[c] = false;
 }
