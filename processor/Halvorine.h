@@ -162,6 +162,7 @@ private:
     float audible[kNumChannels]; // 1 or 0
     bool dryOut[kNumChannels];   // global or channel bypass
     bool updates[kNumChannels];  // channel 1 always, others while connected
+    bool unity[kNumChannels];    // output trim 1 and audible: outputs need neither
   };
 
   void InitMembers();
@@ -170,15 +171,31 @@ private:
   void ApplyIsolate();
   template <class T>
   void Process(T** inputs, T** outputs, int nFrames);
+  // Where a chunk of frames lies in the buffers: the same for every channel.
+  struct ChunkPlace
+  {
+    int n;               // frames
+    uint32_t enterFrame; // frame of the first entering sample
+    int enterSlot;       // its ring slot (the chunk's n samples lie in a row)
+    uint32_t leaveFrame; // frame at which the first leaving sample entered
+    int leaveSlot;       // its ring slot
+    int leaveRow;        // leaving samples before the ring wraps
+    int drySlot;         // dry-line slot of the first frame
+    int dryRow;          // frames before the dry line wraps
+    int lastDrySlot;     // dry-line slot of the last frame
+  };
+  ChunkPlace PlaceChunk(int nFrames, int len) const;
   template <class T>
   int SortChannels(T** inputs, int nFrames, int* running, const BlockSettings& s);
+  // Takes a chunk of one channel's input into its dry line and ring, then
+  // runs the channel's gain updates over it.
   template <class T>
-  void ReadInputs(T** inputs, int offset, int nFrames, const int* running, int nRunning, const BlockSettings& s);
-  void LimitChannel(int c, int nFrames, const BlockSettings& s);
+  void LimitChunk(int c, const T* in, const ChunkPlace& place, const BlockSettings& s);
   void CloseSegment(int c, int n, uint32_t newest, float peak, const BlockSettings& s);
-  // Writes the outputs of the frames from frame on, whose ring slot is slot.
   template <class T>
-  void WriteChannel(int c, T* out, int nFrames, uint32_t frame, int slot, const BlockSettings& s);
+  void WriteChannel(int c, T* out, const ChunkPlace& place, const BlockSettings& s);
+  template <bool kUnity, class T>
+  void WriteLimited(int c, T* out, const ChunkPlace& place, const BlockSettings& s);
 
   // A channel rests while its output is not connected (channels 2 to 12: the
   // first is always updated) and its input is the platform's silent scratch
@@ -234,9 +251,6 @@ private:
     }
   };
   SegmentQueue mSegments[kNumChannels];
-  template <bool kUnity, class T>
-  void WriteLimited(SegmentQueue& q, T* out, int nFrames, uint32_t firstLeaving, float trim, float audible,
-                    const float* leaving);
   uint32_t mFrameIndex = 0; // frames since the set-up
 
   // A block is processed in chunks of at most kChunk frames.

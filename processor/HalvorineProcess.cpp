@@ -93,25 +93,27 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
       s.audible[c] = mAudible[c].load(kRelaxed) ? 1.f : 0.f;
       s.dryOut[c] = bypass || mChanBypass[c].load(kRelaxed);
       s.updates[c] = c == 0 || connected[c];
+      s.unity[c] = s.outTrim == 1.f && s.audible[c] == 1.f;
     }
     int running[kNumChannels];
     const int nRunning = SortChannels(inputs, nFrames, running, s);
 
     const int historyLen = s.len + kChunk;
-    for (int offset = 0, n = 0; offset < nFrames; offset += n)
+    for (int offset = 0; offset < nFrames;)
     {
-      // A chunk ends where the ring wraps, so that its samples lie in a row.
-      n = std::min({kChunk, nFrames - offset, historyLen - mHistoryPos});
-      ReadInputs(inputs, offset, n, running, nRunning, s);
-      // The frame and the ring slot of the chunk's first leaving sample.
-      const uint32_t leavingFrame = mFrameIndex - static_cast<uint32_t>(s.len);
-      const int leavingSlot = mHistoryPos >= s.len ? mHistoryPos - s.len : mHistoryPos - s.len + historyLen;
+      const ChunkPlace place = PlaceChunk(nFrames - offset, s.len);
       for (int i = 0; i < nRunning; ++i)
       {
         const int c = running[i];
-        LimitChannel(c, n, s);
-        WriteChannel(c, outputs[c] + offset, n, leavingFrame, leavingSlot, s);
+        LimitChunk(c, inputs[c] + offset, place, s);
       }
+      for (int i = 0; i < nRunning; ++i)
+      {
+        const int c = running[i];
+        WriteChannel(c, outputs[c] + offset, place, s);
+      }
+      const int n = place.n;
+      offset += n;
       mFrameIndex += static_cast<uint32_t>(n);
       mHistoryPos += n;
       if (mHistoryPos == historyLen) mHistoryPos = 0;
@@ -182,103 +184,82 @@ int Halvorine::SortChannels(T** inputs, int nFrames, int* running, const BlockSe
   return nRunning;
 }
 
-template <class T>
-void Halvorine::ReadInputs(T** inputs, int offset, int nFrames, const int* running, int nRunning,
-                           const BlockSettings& s)
+// A chunk ends where the ring wraps, so that its entering samples lie in a
+// row; the leaving samples and the dry line may wrap inside it.
+Halvorine::ChunkPlace Halvorine::PlaceChunk(int nFrames, int len) const
 {
-  const int delay = mDelayComp->mDelaySamples;
-  for (int i = 0; i < nRunning; ++i)
-  {
-    const int c = running[i];
-    const T* in = inputs[c] + offset;
-    float* dryLine = mDelayComp->mDelayBuffers[c].data();
-    float* x = mLookAheadBuf[c].data() + 1 + mHistoryPos;
-    float* dryOut = mDryChunk[c];
-    const float drive = s.drive[c];
-    x[-1] = mPrevSample[c]; // the slot before, or the guard slot when the ring wraps
-    int dryIdx = mDelayComp->mIndex;
-    // The dry sample of the chunk's last frame, before its slot is overwritten.
-    const int lastDryIdx = dryIdx + nFrames - 1;
-    mDrySample[c] = dryLine[lastDryIdx < delay ? lastDryIdx : lastDryIdx - delay];
-
-    for (int t = 0; t < nFrames;)
-    {
-      const int run = std::min(nFrames - t, delay - dryIdx);
-      const bool finite = s.dryOut[c]
-                            ? limiter::ReadRun<true>(in + t, dryLine + dryIdx, x + t, dryOut + t, run, drive)
-                            : limiter::ReadRun<false>(in + t, dryLine + dryIdx, x + t, nullptr, run, drive);
-      if (!finite) limiter::SanitizeRun(in + t, dryLine + dryIdx, x + t, run, drive);
-      t += run;
-      dryIdx += run;
-      if (dryIdx == delay) dryIdx = 0;
-    }
-    mInSample[c] = x[nFrames - 1];
-  }
+  const int historyLen = len + kChunk;
+  ChunkPlace place;
+  place.n = std::min({kChunk, nFrames, historyLen - mHistoryPos});
+  place.enterFrame = mFrameIndex;
+  place.enterSlot = mHistoryPos;
+  place.leaveFrame = mFrameIndex - static_cast<uint32_t>(len);
+  place.leaveSlot = mHistoryPos >= len ? mHistoryPos - len : mHistoryPos - len + historyLen;
+  place.leaveRow = std::min(place.n, historyLen - place.leaveSlot);
+  place.drySlot = mDelayComp->mIndex;
+  place.dryRow = std::min(place.n, len - place.drySlot);
+  place.lastDrySlot = place.n > place.dryRow ? place.n - place.dryRow - 1 : place.drySlot + place.n - 1;
+  return place;
 }
 
 template <class T>
-void Halvorine::WriteChannel(int c, T* out, int nFrames, uint32_t firstLeaving, int slot, const BlockSettings& s)
+void Halvorine::WriteChannel(int c, T* out, const ChunkPlace& place, const BlockSettings& s)
 {
-  SegmentQueue& q = mSegments[c];
-
+  const int n = place.n;
   if (s.dryOut[c])
   {
     // The delayed input as it came in: no trim, whatever the isolate switches say.
-    limiter::WriteDry(out, mDryChunk[c], nFrames);
-    q.DropBefore(firstLeaving + static_cast<uint32_t>(nFrames - 1));
-    mOutSample[c] = mDryChunk[c][nFrames - 1];
+    limiter::WriteDry(out, mDryChunk[c], n);
+    mSegments[c].DropBefore(place.leaveFrame + static_cast<uint32_t>(n - 1));
+    mOutSample[c] = mDryChunk[c][n - 1];
     return;
   }
-
-  // The leaving samples lie in at most two rows of the ring.
-  const int historyLen = s.len + kChunk;
-  const float* ring = mLookAheadBuf[c].data() + 1;
-  const int firstRow = std::min(nFrames, historyLen - slot);
-  const bool unity = s.outTrim == 1.f && s.audible[c] == 1.f;
-  for (int part = 0; part < 2; ++part)
-  {
-    const int t0 = part == 0 ? 0 : firstRow;
-    const int count = part == 0 ? firstRow : nFrames - firstRow;
-    if (count <= 0) continue;
-    const float* leaving = ring + (part == 0 ? slot : 0);
-    const uint32_t frame0 = firstLeaving + static_cast<uint32_t>(t0);
-    if (unity) WriteLimited<true>(q, out + t0, count, frame0, s.outTrim, s.audible[c], leaving);
-    else WriteLimited<false>(q, out + t0, count, frame0, s.outTrim, s.audible[c], leaving);
-  }
-  mOutSample[c] = static_cast<float>(out[nFrames - 1]);
+  if (s.unity[c]) WriteLimited<true>(c, out, place, s);
+  else WriteLimited<false>(c, out, place, s);
+  mOutSample[c] = static_cast<float>(out[n - 1]);
 }
 
+// The leaving samples of a chunk, each times the gain of its segment, in
+// runs that keep to one segment and one row of the ring.
 template <bool kUnity, class T>
-void Halvorine::WriteLimited(SegmentQueue& q, T* out, int nFrames, uint32_t firstLeaving, float trim,
-                             float audible, const float* leaving)
+void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const BlockSettings& s)
 {
-  for (int t = 0; t < nFrames;)
+  SegmentQueue& q = mSegments[c];
+  const float* ring = mLookAheadBuf[c].data() + 1;
+  const int n = place.n;
+  const int row = place.leaveRow;
+  const float trim = s.outTrim;
+  const float audible = s.audible[c];
+  for (int t = 0; t < n;)
   {
-    const uint32_t frame = firstLeaving + static_cast<uint32_t>(t);
+    const float* leaving = t < row ? ring + place.leaveSlot + t : ring + (t - row);
+    const uint32_t frame = place.leaveFrame + static_cast<uint32_t>(t);
+    int run = (t < row ? row : n) - t;
     q.DropBefore(frame);
     if (q.mCount == 0)
     {
-      limiter::WritePlain<kUnity>(out + t, leaving + t, nFrames - t, trim, audible, false);
-      break;
+      limiter::WritePlain<kUnity>(out + t, leaving, run, trim, audible, n - (t + run) >= 4);
+      t += run;
+      continue;
     }
     const GainSegment& g = q.Front();
     const int beforeOldest = Diff(g.mNewest - static_cast<uint32_t>(g.mLength - 1), frame);
     if (beforeOldest > 0)
     {
       // Samples that got no gain: they entered while the channel was not updated.
-      const int run = std::min(nFrames - t, beforeOldest);
-      limiter::WritePlain<kUnity>(out + t, leaving + t, run, trim, audible, nFrames - (t + run) >= 4);
+      run = std::min(run, beforeOldest);
+      limiter::WritePlain<kUnity>(out + t, leaving, run, trim, audible, n - (t + run) >= 4);
       t += run;
       continue;
     }
     const int k = Diff(g.mNewest, frame) + 1; // this sample's place in its segment, from the newest
-    const int run = std::min(nFrames - t, k);
-    const bool overrun = nFrames - (t + run) >= 4;
+    run = std::min(run, k);
+    const bool overrun = n - (t + run) >= 4;
     if (g.mPrevGain < g.mGain)
-      limiter::WriteRamp<kUnity>(out + t, leaving + t, run, k, 1.f / static_cast<float>(g.mLength), g.mPrevGain,
-                                 g.mGain, trim, audible, overrun);
+      limiter::WriteRamp<kUnity>(out + t, leaving, run, k, 1.f / static_cast<float>(g.mLength), g.mPrevGain, g.mGain,
+                                 trim, audible, overrun);
     else
-      limiter::WriteScaled<kUnity>(out + t, leaving + t, run, g.mGain, trim, audible, overrun);
+      limiter::WriteScaled<kUnity>(out + t, leaving, run, g.mGain, trim, audible, overrun);
     t += run;
   }
 }
@@ -318,10 +299,16 @@ void Halvorine::Rest(int c, int nFrames, const BlockSettings& s)
     mOutSample[c] = mDrySample[c];
     return;
   }
+  ChunkPlace last{};
+  last.n = 1;
+  last.leaveFrame = mFrameIndex - 1u - static_cast<uint32_t>(len);
   const int lastSlot = (mHistoryPos == 0 ? historyLen : mHistoryPos) - 1;
-  const int leavingSlot = lastSlot >= len ? lastSlot - len : lastSlot - len + historyLen;
+  last.leaveSlot = lastSlot >= len ? lastSlot - len : lastSlot - len + historyLen;
+  last.leaveRow = 1;
   float v;
-  WriteChannel(c, &v, 1, mFrameIndex - 1u - static_cast<uint32_t>(len), leavingSlot, s);
+  if (s.unity[c]) WriteLimited<true>(c, &v, last, s);
+  else WriteLimited<false>(c, &v, last, s);
+  mOutSample[c] = v;
 }
 
 namespace
