@@ -53,6 +53,9 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
       mOutRecord[c] = GetChannelData(kOutput, c);
     }
   }
+  // The cursors end past the block's frames (none when nothing is processed).
+  const bool process = nFrames > 0 && mReady;
+  const int advance = process ? nFrames : 0;
   bool connected[kNumChannels];
   for (int c = 0; c < kNumChannels; ++c)
   {
@@ -60,8 +63,8 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     mOutputConnected[c].store(connected[c], kRelaxed);
     if constexpr (kDouble)
     {
-      mInCursor[c] = inputs[c];
-      mOutCursor[c] = outputs[c];
+      mInCursor[c] = inputs[c] + advance;
+      mOutCursor[c] = outputs[c] + advance;
     }
     else
     {
@@ -75,7 +78,7 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     // No set-up has run: nothing to limit with, so the block is silent.
     for (int c = 0; c < kNumChannels; ++c) std::fill(outputs[c], outputs[c] + nFrames, T(0));
   }
-  else if (nFrames > 0)
+  else if (process)
   {
     BlockSettings s;
     s.len = mLookAheadLen;
@@ -86,14 +89,17 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     s.releaseRetain = mReleaseRetain.load(kRelaxed);
     s.outTrim = mOutTrimLin.load(kRelaxed);
     const bool bypass = mBypass.load(kRelaxed);
+    const bool trimIsOne = s.outTrim == 1.f;
+    connected[0] = true; // channel 1 is always updated
     for (int c = 0; c < kNumChannels; ++c)
     {
       s.drive[c] = mDriveLin[c].load(kRelaxed);
       s.ceiling[c] = mChanCeiling[c].load(kRelaxed);
-      s.audible[c] = mAudible[c].load(kRelaxed) ? 1.f : 0.f;
-      s.dryOut[c] = bypass || mChanBypass[c].load(kRelaxed);
-      s.updates[c] = c == 0 || connected[c];
-      s.unity[c] = s.outTrim == 1.f && s.audible[c] == 1.f;
+      const bool audible = mAudible[c].load(kRelaxed);
+      s.audible[c] = static_cast<float>(audible);
+      s.dryOut[c] = bypass | mChanBypass[c].load(kRelaxed);
+      s.updates[c] = connected[c];
+      s.unity[c] = trimIsOne & audible;
     }
     int running[kNumChannels];
     const int nRunning = SortChannels(inputs, nFrames, running, s);
@@ -124,14 +130,6 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     if (nRunning < kNumChannels)
       for (int c = 1; c < kNumChannels; ++c)
         if (mResting[c]) Rest(c, nFrames, s);
-    if constexpr (kDouble)
-    {
-      for (int c = 0; c < kNumChannels; ++c)
-      {
-        mInCursor[c] += nFrames;
-        mOutCursor[c] += nFrames;
-      }
-    }
   }
 
   const int framesDone = std::max(nFrames, 0);

@@ -232,8 +232,7 @@ inline void WriteRamp(T* out, const float* s, int n, int k0, float r, float prev
   const __m128 vt = _mm_set1_ps(trim), va = _mm_set1_ps(audible);
   // Whole numbers below 2^24: the float lanes count exactly. WriteRun asks
   // for the vectors in order, so k steps along with them.
-  __m128 k = _mm_setr_ps(static_cast<float>(k0), static_cast<float>(k0 - 1), static_cast<float>(k0 - 2),
-                         static_cast<float>(k0 - 3));
+  __m128 k = _mm_sub_ps(_mm_set1_ps(static_cast<float>(k0)), _mm_setr_ps(0.f, 1.f, 2.f, 3.f));
   WriteRun(out, n, overrun, [&](int i) {
     const __m128 w = _mm_mul_ps(k, vr);
     k = _mm_sub_ps(k, four);
