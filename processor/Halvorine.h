@@ -187,15 +187,21 @@ private:
   ChunkPlace PlaceChunk(int nFrames, int len) const;
   template <class T>
   int SortChannels(T** inputs, int nFrames, int* running, const BlockSettings& s);
-  // Takes a chunk of one channel's input into its dry line and ring, then
-  // runs the channel's gain updates over it.
+  // Takes a chunk of each running channel's input into its dry line and
+  // ring, then runs the channel's gain updates over it.
   template <class T>
-  void LimitChunk(int c, const T* in, const ChunkPlace& place, const BlockSettings& s);
+  void LimitChunk(T** inputs, int offset, const int* running, int nRunning, const ChunkPlace& place,
+                  const BlockSettings& s);
   void CloseSegment(int c, int n, uint32_t newest, float peak, const BlockSettings& s);
+  // Writes a chunk of each running channel's outputs.
   template <class T>
-  void WriteChannel(int c, T* out, const ChunkPlace& place, const BlockSettings& s);
+  void WriteChunk(T** outputs, int offset, const int* running, int nRunning, const ChunkPlace& place,
+                  const BlockSettings& s);
+  // Inlined into WriteChunk's loop over the channels: a chunk of 64 frames
+  // makes a call per channel cost as much as a tenth of its work.
   template <bool kUnity, class T>
-  void WriteLimited(int c, T* out, const ChunkPlace& place, const BlockSettings& s);
+  inline __attribute__((always_inline)) void WriteLimited(int c, T* out, const ChunkPlace& place,
+                                                          const BlockSettings& s);
 
   // A channel rests while its output is not connected (channels 2 to 12: the
   // first is always updated) and its input is the platform's silent scratch

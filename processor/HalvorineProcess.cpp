@@ -91,12 +91,13 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     const bool bypass = mBypass.load(kRelaxed);
     const bool trimIsOne = s.outTrim == 1.f;
     connected[0] = true; // channel 1 is always updated
+    static constexpr float kZeroOrOne[2] = {0.f, 1.f};
     for (int c = 0; c < kNumChannels; ++c)
     {
       s.drive[c] = mDriveLin[c].load(kRelaxed);
       s.ceiling[c] = mChanCeiling[c].load(kRelaxed);
       const bool audible = mAudible[c].load(kRelaxed);
-      s.audible[c] = static_cast<float>(audible);
+      s.audible[c] = kZeroOrOne[audible];
       s.dryOut[c] = bypass | mChanBypass[c].load(kRelaxed);
       s.updates[c] = connected[c];
       s.unity[c] = trimIsOne & audible;
@@ -108,16 +109,8 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     for (int offset = 0; offset < nFrames;)
     {
       const ChunkPlace place = PlaceChunk(nFrames - offset, s.len);
-      for (int i = 0; i < nRunning; ++i)
-      {
-        const int c = running[i];
-        LimitChunk(c, inputs[c] + offset, place, s);
-      }
-      for (int i = 0; i < nRunning; ++i)
-      {
-        const int c = running[i];
-        WriteChannel(c, outputs[c] + offset, place, s);
-      }
+      LimitChunk(inputs, offset, running, nRunning, place, s);
+      WriteChunk(outputs, offset, running, nRunning, place, s);
       const int n = place.n;
       offset += n;
       mFrameIndex += static_cast<uint32_t>(n);
@@ -128,8 +121,22 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
       mDelayComp->AdvanceIndex(n);
     }
     if (nRunning < kNumChannels)
+    {
       for (int c = 1; c < kNumChannels; ++c)
-        if (mResting[c]) Rest(c, nFrames, s);
+      {
+        if (!mResting[c]) continue;
+        if (mRestFrames[c] < historyLen || mSamplesSinceUpdate[c] < s.len - 1)
+        {
+          Rest(c, nFrames, s);
+          continue;
+        }
+        // A long rest: only the values that follow the parameters change.
+        const float x = limiter::ZeroIfNotFinite(0.f * s.drive[c]);
+        mPrevSample[c] = x;
+        mInSample[c] = x;
+        mOutSample[c] = s.dryOut[c] ? 0.f : limiter::TrimAndMute<false>(0.f, s.outTrim, s.audible[c]);
+      }
+    }
   }
 
   const int framesDone = std::max(nFrames, 0);
@@ -167,16 +174,19 @@ int Halvorine::SortChannels(T** inputs, int nFrames, int* running, const BlockSe
   int nRunning = 0;
   for (int c = 0; c < kNumChannels; ++c)
   {
-    if (!s.updates[c] && InputIsSilentScratch(c, inputs[c], nFrames))
+    const bool rests = !s.updates[c] && InputIsSilentScratch(c, inputs[c], nFrames);
+    if (rests == mResting[c])
     {
-      if (!mResting[c])
-      {
-        mResting[c] = true;
-        mRestFrames[c] = 0;
-      }
+      if (!rests) running[nRunning++] = c;
       continue;
     }
-    if (mResting[c]) Wake(c);
+    if (rests)
+    {
+      mResting[c] = true;
+      mRestFrames[c] = 0;
+      continue;
+    }
+    Wake(c);
     running[nRunning++] = c;
   }
   return nRunning;
@@ -201,20 +211,26 @@ Halvorine::ChunkPlace Halvorine::PlaceChunk(int nFrames, int len) const
 }
 
 template <class T>
-void Halvorine::WriteChannel(int c, T* out, const ChunkPlace& place, const BlockSettings& s)
+void Halvorine::WriteChunk(T** outputs, int offset, const int* running, int nRunning, const ChunkPlace& place,
+                           const BlockSettings& s)
 {
   const int n = place.n;
-  if (s.dryOut[c])
+  for (int i = 0; i < nRunning; ++i)
   {
-    // The delayed input as it came in: no trim, whatever the isolate switches say.
-    limiter::WriteDry(out, mDryChunk[c], n);
-    mSegments[c].DropBefore(place.leaveFrame + static_cast<uint32_t>(n - 1));
-    mOutSample[c] = mDryChunk[c][n - 1];
-    return;
+    const int c = running[i];
+    T* out = outputs[c] + offset;
+    if (s.dryOut[c])
+    {
+      // The delayed input as it came in: no trim, whatever the isolate switches say.
+      limiter::WriteDry(out, mDryChunk[c], n);
+      mSegments[c].DropBefore(place.leaveFrame + static_cast<uint32_t>(n - 1));
+      mOutSample[c] = mDryChunk[c][n - 1];
+      continue;
+    }
+    if (s.unity[c]) WriteLimited<true>(c, out, place, s);
+    else WriteLimited<false>(c, out, place, s);
+    mOutSample[c] = static_cast<float>(out[n - 1]);
   }
-  if (s.unity[c]) WriteLimited<true>(c, out, place, s);
-  else WriteLimited<false>(c, out, place, s);
-  mOutSample[c] = static_cast<float>(out[n - 1]);
 }
 
 // The leaving samples of a chunk, each times the gain of its segment, in
@@ -303,10 +319,10 @@ void Halvorine::Rest(int c, int nFrames, const BlockSettings& s)
   const int lastSlot = (mHistoryPos == 0 ? historyLen : mHistoryPos) - 1;
   last.leaveSlot = lastSlot >= len ? lastSlot - len : lastSlot - len + historyLen;
   last.leaveRow = 1;
-  float v;
-  if (s.unity[c]) WriteLimited<true>(c, &v, last, s);
-  else WriteLimited<false>(c, &v, last, s);
-  mOutSample[c] = v;
+  float v[4]; // room for a whole vector, though only the first is written
+  if (s.unity[c]) WriteLimited<true>(c, v, last, s);
+  else WriteLimited<false>(c, v, last, s);
+  mOutSample[c] = v[0];
 }
 
 namespace
