@@ -64,7 +64,7 @@ void BM_WorstBlock(benchmark::State& state)
 {
   constexpr int kRuns = 15;
   const Shape shape{kNumChannels, 48000.0, 512};
-  const int musicBlocks = bench::ProgrammeFrames(shape.rate) / shape.block;
+  const int musicBlocks = bench::kCountedFrames / shape.block;
   const int dcBlocks = 6 * kLookAheadShort / shape.block;
   bench::Buffers dc(kNumChannels, std::vector<double>(static_cast<size_t>(dcBlocks * shape.block)));
   for (auto& ch : dc)

@@ -37,12 +37,19 @@ inline int LookAheadFor(double rate)
 
 using Buffers = std::vector<std::vector<double>>;
 
-// The music-like programme on all twelve channels at the rate: 94 blocks of
-// 1024 frames (every block size divides it; two seconds at 48 kHz). It has
-// the same length in frames at every band, so the host's input takes the same
-// memory at each: a programme of fixed duration would stream four times as
-// much input at 192 kHz as at 48 kHz and time that, not the plug-in.
-constexpr int kProgrammeFrames = 94 * 1024;
+// The music-like programme on all twelve channels at the rate, played in a
+// loop: 4096 frames (every block size divides it). A host hands a plug-in
+// buffers that the previous stage has just written; 4096 frames of 12
+// channels (384 KiB) stay in the core's cache the same way. A programme of
+// seconds would stream its input from main memory, and the benchmark would
+// time that (and whatever else the machine is doing to memory), four times
+// as much of it at 192 kHz as at 48 kHz if it lasted as long at each band.
+constexpr int kProgrammeFrames = 4 * 1024;
+// Frames a host runs before it is timed or counted, so that the limiter has
+// settled (at least four look-ahead lengths at every band), and frames the
+// callgrind driver counts.
+constexpr int kSettleFrames = 48 * 1024;
+constexpr int kCountedFrames = 96 * 1024;
 
 inline const Buffers& Programme(double rate)
 {
@@ -50,11 +57,6 @@ inline const Buffers& Programme(double rate)
   auto it = cache.find(rate);
   if (it == cache.end()) it = cache.emplace(rate, MakeMusicLike(kNumChannels, kProgrammeFrames, rate, 1234u)).first;
   return it->second;
-}
-
-inline int ProgrammeFrames(double)
-{
-  return kProgrammeFrames;
 }
 
 // One instance set up for the shape, with the host's buffers.
@@ -86,13 +88,12 @@ public:
     const Buffers& s = Programme(mShape.rate);
     for (int c = 0; c < mShape.channels; ++c)
       mIn[c] = const_cast<double*>(s[static_cast<size_t>(c)].data()) + mOffset;
-    mOffset = (mOffset + mShape.block) % ProgrammeFrames(mShape.rate);
+    mOffset = (mOffset + mShape.block) % kProgrammeFrames;
   }
   void Process() { mPlug->ProcessBlock(mIn, mOutPtrs, mShape.block); }
-  // One pass over the programme, so that the limiter has settled.
   void Settle()
   {
-    for (int i = 0; i < ProgrammeFrames(mShape.rate) / mShape.block; ++i)
+    for (int i = 0; i < kSettleFrames / mShape.block; ++i)
     {
       Next();
       Process();

@@ -30,8 +30,8 @@ int main(int argc, char** argv)
   }
 
   bench::Host host(shape);
-  // The whole programme once: the same audio at every block size.
-  const int blocks = bench::ProgrammeFrames(shape.rate) / shape.block;
+  // The same audio at every block size.
+  const int blocks = bench::kCountedFrames / shape.block;
   for (int b = 0; b < blocks; ++b)
   {
     host.Next();
