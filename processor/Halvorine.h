@@ -87,6 +87,8 @@ public:
   //   mLimitGain[c], mPrevLimitGain[c]  gain of the last update (linear, <= 1).
   //   mGainMeter[c], mHeldGainMeter[c]  published gains (linear); mHoldCount[c]
   //                          samples of hold left for the held marker.
+  // A channel that rests (see mResting) owes its ring and dry line the zeros
+  // of its rest until it wakes.
   // Parameter members are read once at the start of each block.
   // Two entry points share all of it: ProcessBlock for double buffers and
   // ProcessBlockSingle for a single-precision host's own float buffers (always
@@ -215,7 +217,7 @@ private:
   bool mResting[kNumChannels] = {};
   int mRestFrames[kNumChannels] = {}; // frames rested, up to a ring's length
   // The platform's records of this instance's channels (fixed for its
-  // life), taken by the set-up so that a block need not look them up.
+  // life), looked up by the first block for all that follow.
   const IChannelData* mInRecord[kNumChannels] = {};
   const IChannelData* mOutRecord[kNumChannels] = {};
   bool mReady = false; // a set-up has sized every buffer

@@ -1,7 +1,7 @@
-// One channel's input and gain updates over a chunk. An update can come at the
-// earliest mMinUpdateSamples + 1 samples after the previous one, so the search
-// for the next one skips straight there and then looks for a sign change
-// until the forced update.
+// Each running channel's input and gain updates over a chunk. An update can
+// come at the earliest mMinUpdateSamples + 1 samples after the previous one, so
+// the search for the next one skips straight there and then looks for a sign
+// change until the forced update.
 
 #include <algorithm>
 
@@ -35,7 +35,8 @@ void Halvorine::LimitChunk(T** inputs, int offset, const int* running, int nRunn
     if (s.dryOut[c])
     {
       finite = limiter::ReadRun<true>(in, dryLine + place.drySlot, x, mDryChunk[c], row, drive);
-      if (row < n) finite = limiter::ReadRun<true>(in + row, dryLine, x + row, mDryChunk[c] + row, n - row, drive) && finite;
+      if (row < n)
+        finite = limiter::ReadRun<true>(in + row, dryLine, x + row, mDryChunk[c] + row, n - row, drive) && finite;
     }
     else
     {
