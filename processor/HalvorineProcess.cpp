@@ -59,7 +59,7 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
   bool connected[kNumChannels];
   for (int c = 0; c < kNumChannels; ++c)
   {
-    connected[c] = mOutRecord[c]->mConnected;
+    connected[c] = mOutRecord[c] && mOutRecord[c]->mConnected; // no record: not connected
     mOutputConnected[c].store(connected[c], kRelaxed);
     if constexpr (kDouble)
     {
@@ -162,7 +162,7 @@ bool Halvorine::InputIsSilentScratch(int c, const T* in, int nFrames) const
 {
   // The platform zeroes its scratch input for every block. A float host's
   // scratch buffer is not in the channel record: its samples are looked at.
-  if constexpr (std::is_same_v<T, double>) return in == mInRecord[c]->mScratch;
+  if constexpr (std::is_same_v<T, double>) return mInRecord[c] && in == mInRecord[c]->mScratch;
   else return limiter::AllZeroBits(in, nFrames);
 }
 
