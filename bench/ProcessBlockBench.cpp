@@ -1,144 +1,72 @@
-// ProcessBlock at 48 kHz, 12 channels, 512-frame blocks on music-like
-// programme, beside a floor that only moves the 12 channels through rings of
-// the same length with one multiply. Also the time of the costliest block
-// against the median block.
+// ProcessBlock on music-like programme for every shape of ProcessBlockCases.h
+// (1, 2, 6 and 12 connected channels, the three sample-rate bands, blocks of
+// 64 to 1024 frames), each beside the floor case of the same shape. Also the
+// time of the costliest block against the median block.
+//
+// Names: ProcessBlock/<channels>ch/<rate>/<block> and Floor/<channels>ch/<rate>/<block>.
+// Counter ns_per_channel_sample counts connected channels only.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <vector>
+#include <cmath>
+#include <string>
 
-#include "MusicLike.h"
-#include "Halvorine.h"
+#include "ProcessBlockCases.h"
 
 namespace
 {
-constexpr int kBlock = 512;
-constexpr double kRate = 48000.0;
-constexpr int kSignalFrames = 2 * 48000 / kBlock * kBlock;
+using bench::Shape;
 
-using Buffers = std::vector<std::vector<double>>;
-
-const Buffers& Programme()
+benchmark::Counter NsPerChannelSample(const Shape& shape)
 {
-  static const Buffers s = MakeMusicLike(kNumChannels, kSignalFrames, kRate, 1234u);
-  return s;
-}
-
-std::unique_ptr<Halvorine> MakeInstance()
-{
-  std::unique_ptr<Halvorine> p(static_cast<Halvorine*>(MakePlug(InstanceInfo{})));
-  p->SetSampleRate(kRate);
-  p->SetBlockSize(kBlock);
-  p->OnReset();
-  p->SetChannelConnections(kInput, kNumChannels);
-  p->SetChannelConnections(kOutput, kNumChannels);
-  return p;
-}
-
-// Channel-sample counter reported in nanoseconds.
-benchmark::Counter NsPerChannelSample()
-{
-  return benchmark::Counter(kBlock * kNumChannels * 1e-9,
+  return benchmark::Counter(static_cast<double>(shape.block) * shape.channels * 1e-9,
                             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-struct HostBuffers
+void BM_ProcessBlock(benchmark::State& state, Shape shape)
 {
-  Buffers out = Buffers(kNumChannels, std::vector<double>(kBlock));
-  double* in[kNumChannels];
-  double* outPtrs[kNumChannels];
-  int offset = 0;
-
-  HostBuffers()
-  {
-    for (int c = 0; c < kNumChannels; ++c) outPtrs[c] = out[static_cast<size_t>(c)].data();
-  }
-  // Points the inputs at the next block of the programme.
-  void Next()
-  {
-    const Buffers& s = Programme();
-    for (int c = 0; c < kNumChannels; ++c) in[c] = const_cast<double*>(s[static_cast<size_t>(c)].data()) + offset;
-    offset = (offset + kBlock) % kSignalFrames;
-  }
-};
-
-void BM_ProcessBlock(benchmark::State& state)
-{
-  auto plug = MakeInstance();
-  HostBuffers io;
-  for (int i = 0; i < kSignalFrames / kBlock; ++i) // one pass to settle the limiter
-  {
-    io.Next();
-    plug->ProcessBlock(io.in, io.outPtrs, kBlock);
-  }
+  bench::Host host(shape);
+  host.Settle();
   for (auto _ : state)
   {
-    io.Next();
-    plug->ProcessBlock(io.in, io.outPtrs, kBlock);
+    host.Next();
+    host.Process();
     benchmark::ClobberMemory();
   }
   float lowest = 1.f;
-  for (int c = 0; c < kNumChannels; ++c) lowest = std::min(lowest, plug->mGainMeter[c].load());
-  state.counters["ns_per_channel_sample"] = NsPerChannelSample();
+  for (int c = 0; c < shape.channels; ++c) lowest = std::min(lowest, host.Plug().mGainMeter[c].load());
+  state.counters["ns_per_channel_sample"] = NsPerChannelSample(shape);
   state.counters["lowest_gain_dB"] = 20.0 * std::log10(static_cast<double>(lowest));
 }
-BENCHMARK(BM_ProcessBlock);
 
-// The least a twelve-channel look-ahead delay with a gain can do.
-struct FloorRing
+void BM_Floor(benchmark::State& state, Shape shape)
 {
-  std::vector<float> ring[kNumChannels];
-  int pos = 0;
-  float gain = 0.7f;
-
-  FloorRing()
-  {
-    for (auto& r : ring) r.assign(kLookAheadShort, 0.f);
-  }
-  void Process(double** in, double** out, int nFrames)
-  {
-    for (int i = 0; i < nFrames; ++i)
-    {
-      pos = pos > 0 ? pos - 1 : kLookAheadShort - 1;
-      for (int c = 0; c < kNumChannels; ++c)
-      {
-        float* r = ring[c].data();
-        const float leaving = r[pos];
-        r[pos] = static_cast<float>(in[c][i]);
-        out[c][i] = static_cast<double>(leaving * gain);
-      }
-    }
-  }
-};
-
-void BM_Floor(benchmark::State& state)
-{
-  FloorRing floorRing;
-  HostBuffers io;
+  bench::FloorRing floorRing(shape);
+  bench::Host io(shape); // only for its buffers
   for (auto _ : state)
   {
     io.Next();
-    floorRing.Process(io.in, io.outPtrs, kBlock);
+    floorRing.Process(io.In(), io.Out());
     benchmark::ClobberMemory();
   }
-  state.counters["ns_per_channel_sample"] = NsPerChannelSample();
+  state.counters["ns_per_channel_sample"] = NsPerChannelSample(shape);
 }
-BENCHMARK(BM_Floor);
 
-// Per-block times over repeated runs; for every block its fastest run (which
-// removes interruptions by the system), then the slowest such block against
-// the median. Two programmes: music, and DC steps without a sign change after
-// a set-up, which put every channel's forced update, attack and then release
-// over the whole ring, on the same sample.
+// Per-block times over repeated runs at 12 channels, 48 kHz, 512 frames; for
+// every block its fastest run (which removes interruptions by the system),
+// then the slowest such block against the median. Two programmes: music, and
+// DC steps without a sign change after a set-up, which put every channel's
+// forced update, attack and then release over the whole ring, on the same
+// sample.
 void BM_WorstBlock(benchmark::State& state)
 {
   constexpr int kRuns = 15;
-  const int musicBlocks = kSignalFrames / kBlock;
-  const int dcBlocks = 6 * kLookAheadShort / kBlock;
-  Buffers dc(kNumChannels, std::vector<double>(static_cast<size_t>(dcBlocks * kBlock)));
+  const Shape shape{kNumChannels, 48000.0, 512};
+  const int musicBlocks = bench::kCountedFrames / shape.block;
+  const int dcBlocks = 6 * kLookAheadShort / shape.block;
+  bench::Buffers dc(kNumChannels, std::vector<double>(static_cast<size_t>(dcBlocks * shape.block)));
   for (auto& ch : dc)
     for (size_t i = 0; i < ch.size(); ++i) ch[i] = i < 100 ? 3.0 : 0.9;
 
@@ -148,25 +76,24 @@ void BM_WorstBlock(benchmark::State& state)
     std::vector<double> best(static_cast<size_t>(musicBlocks + dcBlocks), 1e300);
     for (int run = 0; run < kRuns; ++run)
     {
-      auto plug = MakeInstance();
-      HostBuffers io;
+      bench::Host host(shape);
       auto timeBlock = [&](double** in, int idx) {
         const auto t0 = std::chrono::steady_clock::now();
-        plug->ProcessBlock(in, io.outPtrs, kBlock);
+        host.Plug().ProcessBlock(in, host.Out(), shape.block);
         const auto t1 = std::chrono::steady_clock::now();
         const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
         best[static_cast<size_t>(idx)] = std::min(best[static_cast<size_t>(idx)], ns);
       };
       for (int b = 0; b < musicBlocks; ++b)
       {
-        io.Next();
-        timeBlock(io.in, b);
+        host.Next();
+        timeBlock(host.In(), b);
       }
-      plug->OnReset();
+      host.Plug().OnReset();
       for (int b = 0; b < dcBlocks; ++b)
       {
         double* in[kNumChannels];
-        for (int c = 0; c < kNumChannels; ++c) in[c] = dc[static_cast<size_t>(c)].data() + b * kBlock;
+        for (int c = 0; c < kNumChannels; ++c) in[c] = dc[static_cast<size_t>(c)].data() + b * shape.block;
         timeBlock(in, musicBlocks + b);
       }
     }
@@ -179,7 +106,30 @@ void BM_WorstBlock(benchmark::State& state)
   state.counters["worst_block_ns"] = worstNs;
   state.counters["worst_to_median"] = worstNs / medianNs;
 }
-BENCHMARK(BM_WorstBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::string ShapeName(const Shape& s)
+{
+  return std::to_string(s.channels) + "ch/" + std::to_string(static_cast<int>(s.rate)) + "/" +
+         std::to_string(s.block);
+}
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+  // Every shape, the plug-in first and its floor right after it.
+  for (int channels : bench::kChannelCounts)
+    for (double rate : bench::kRates)
+      for (int block : bench::kBlockSizes)
+      {
+        const Shape shape{channels, rate, block};
+        benchmark::RegisterBenchmark(("ProcessBlock/" + ShapeName(shape)).c_str(), BM_ProcessBlock, shape);
+        benchmark::RegisterBenchmark(("Floor/" + ShapeName(shape)).c_str(), BM_Floor, shape);
+      }
+  benchmark::RegisterBenchmark("WorstBlock", BM_WorstBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

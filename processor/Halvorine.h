@@ -87,6 +87,8 @@ public:
   //   mLimitGain[c], mPrevLimitGain[c]  gain of the last update (linear, <= 1).
   //   mGainMeter[c], mHeldGainMeter[c]  published gains (linear); mHoldCount[c]
   //                          samples of hold left for the held marker.
+  // A channel that rests (see mResting) owes its ring and dry line the zeros
+  // of its rest until it wakes.
   // Parameter members are read once at the start of each block.
   // Two entry points share all of it: ProcessBlock for double buffers and
   // ProcessBlockSingle for a single-precision host's own float buffers (always
@@ -162,21 +164,63 @@ private:
     float audible[kNumChannels]; // 1 or 0
     bool dryOut[kNumChannels];   // global or channel bypass
     bool updates[kNumChannels];  // channel 1 always, others while connected
+    bool unity[kNumChannels];    // output trim 1 and audible: outputs need neither
   };
 
   void InitMembers();
   void DeclareParams();
   void RecomputeRelease();
   void ApplyIsolate();
-  bool IsSetUp() const;
   template <class T>
   void Process(T** inputs, T** outputs, int nFrames);
+  // Where a chunk of frames lies in the buffers: the same for every channel.
+  struct ChunkPlace
+  {
+    int n;               // frames
+    uint32_t enterFrame; // frame of the first entering sample
+    int enterSlot;       // its ring slot (the chunk's n samples lie in a row)
+    uint32_t leaveFrame; // frame at which the first leaving sample entered
+    int leaveSlot;       // its ring slot
+    int leaveRow;        // leaving samples before the ring wraps
+    int drySlot;         // dry-line slot of the first frame
+    int dryRow;          // frames before the dry line wraps
+    int lastDrySlot;     // dry-line slot of the last frame
+  };
+  ChunkPlace PlaceChunk(int nFrames, int len) const;
   template <class T>
-  void ReadInputs(T** inputs, int offset, int nFrames, const BlockSettings& s);
-  void LimitChannel(int c, int nFrames, const BlockSettings& s);
+  int SortChannels(T** inputs, int nFrames, int* running, const BlockSettings& s);
+  // Takes a chunk of each running channel's input into its dry line and
+  // ring, then runs the channel's gain updates over it.
+  template <class T>
+  void LimitChunk(T** inputs, int offset, const int* running, int nRunning, const ChunkPlace& place,
+                  const BlockSettings& s);
   void CloseSegment(int c, int n, uint32_t newest, float peak, const BlockSettings& s);
+  // Writes a chunk of each running channel's outputs.
   template <class T>
-  void WriteChannel(int c, T* out, int nFrames, const BlockSettings& s);
+  void WriteChunk(T** outputs, int offset, const int* running, int nRunning, const ChunkPlace& place,
+                  const BlockSettings& s);
+  // Inlined into WriteChunk's loop over the channels: a chunk of 64 frames
+  // makes a call per channel cost as much as a tenth of its work.
+  template <bool kUnity, class T>
+  inline __attribute__((always_inline)) void WriteLimited(int c, T* out, const ChunkPlace& place,
+                                                          const BlockSettings& s);
+
+  // A channel rests while its output is not connected (channels 2 to 12: the
+  // first is always updated) and its input is the platform's silent scratch
+  // buffer: such a channel only counts, its peak stands, and its ring and dry
+  // line would take zeros. Its state is brought up to date at each block's
+  // end without touching the buffers; the zeros are written when it wakes.
+  template <class T>
+  bool InputIsSilentScratch(int c, const T* in, int nFrames) const;
+  void Rest(int c, int nFrames, const BlockSettings& s);
+  void Wake(int c);
+  bool mResting[kNumChannels] = {};
+  int mRestFrames[kNumChannels] = {}; // frames rested, up to a ring's length
+  // The platform's records of this instance's channels (fixed for its
+  // life), looked up by the first block for all that follow.
+  const IChannelData* mInRecord[kNumChannels] = {};
+  const IChannelData* mOutRecord[kNumChannels] = {};
+  bool mReady = false; // a set-up has sized every buffer
 
   // A gain update's segment whose samples have not all left the ring yet:
   // its gain is multiplied into each sample as it leaves, which gives the
@@ -215,9 +259,6 @@ private:
     }
   };
   SegmentQueue mSegments[kNumChannels];
-  template <bool kUnity, class T>
-  void WriteLimited(SegmentQueue& q, T* out, int nFrames, uint32_t firstLeaving, float trim, float audible,
-                    const float* leaving);
   uint32_t mFrameIndex = 0; // frames since the set-up
 
   // A block is processed in chunks of at most kChunk frames.

@@ -26,19 +26,6 @@ int Diff(uint32_t a, uint32_t b)
 }
 } // namespace
 
-bool Halvorine::IsSetUp() const
-{
-  const int len = mLookAheadLen;
-  if (len <= kChunk || mDelayComp->mDelaySamples != len || mHistoryPos < 0 || mHistoryPos >= len + kChunk)
-    return false;
-  for (int c = 0; c < kNumChannels; ++c)
-    if (static_cast<int>(mLookAheadBuf[c].size()) != 1 + len + kChunk + kReadPast ||
-        static_cast<int>(mDelayComp->mDelayBuffers[c].size()) != len ||
-        static_cast<int>(mSegments[c].mItems.size()) < len + kChunk + 2)
-      return false;
-  return true;
-}
-
 void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
   Process(inputs, outputs, nFrames);
@@ -58,15 +45,26 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
   _mm_setcsr(_mm_getcsr() | kFlushToZero);
   _mm_setcsr(_mm_getcsr() | kDenormalsAreZero);
 
+  if (!mOutRecord[0])
+  {
+    for (int c = 0; c < kNumChannels; ++c)
+    {
+      mInRecord[c] = GetChannelData(kInput, c);
+      mOutRecord[c] = GetChannelData(kOutput, c);
+    }
+  }
+  // The cursors end past the block's frames (none when nothing is processed).
+  const bool process = nFrames > 0 && mReady;
+  const int advance = process ? nFrames : 0;
   bool connected[kNumChannels];
   for (int c = 0; c < kNumChannels; ++c)
   {
-    connected[c] = IsChannelConnected(kOutput, c);
+    connected[c] = mOutRecord[c] && mOutRecord[c]->mConnected; // no record: not connected
     mOutputConnected[c].store(connected[c], kRelaxed);
     if constexpr (kDouble)
     {
-      mInCursor[c] = inputs[c];
-      mOutCursor[c] = outputs[c];
+      mInCursor[c] = inputs[c] + advance;
+      mOutCursor[c] = outputs[c] + advance;
     }
     else
     {
@@ -75,12 +73,12 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     }
   }
 
-  if (nFrames > 0 && !IsSetUp())
+  if (nFrames > 0 && !mReady)
   {
     // No set-up has run: nothing to limit with, so the block is silent.
     for (int c = 0; c < kNumChannels; ++c) std::fill(outputs[c], outputs[c] + nFrames, T(0));
   }
-  else if (nFrames > 0)
+  else if (process)
   {
     BlockSettings s;
     s.len = mLookAheadLen;
@@ -91,26 +89,30 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     s.releaseRetain = mReleaseRetain.load(kRelaxed);
     s.outTrim = mOutTrimLin.load(kRelaxed);
     const bool bypass = mBypass.load(kRelaxed);
+    const bool trimIsOne = s.outTrim == 1.f;
+    connected[0] = true; // channel 1 is always updated
+    static constexpr float kZeroOrOne[2] = {0.f, 1.f};
     for (int c = 0; c < kNumChannels; ++c)
     {
       s.drive[c] = mDriveLin[c].load(kRelaxed);
       s.ceiling[c] = mChanCeiling[c].load(kRelaxed);
-      s.audible[c] = mAudible[c].load(kRelaxed) ? 1.f : 0.f;
-      s.dryOut[c] = bypass || mChanBypass[c].load(kRelaxed);
-      s.updates[c] = c == 0 || connected[c];
+      const bool audible = mAudible[c].load(kRelaxed);
+      s.audible[c] = kZeroOrOne[audible];
+      s.dryOut[c] = bypass | mChanBypass[c].load(kRelaxed);
+      s.updates[c] = connected[c];
+      s.unity[c] = trimIsOne & audible;
     }
+    int running[kNumChannels];
+    const int nRunning = SortChannels(inputs, nFrames, running, s);
 
     const int historyLen = s.len + kChunk;
-    for (int offset = 0, n = 0; offset < nFrames; offset += n)
+    for (int offset = 0; offset < nFrames;)
     {
-      // A chunk ends where the ring wraps, so that its samples lie in a row.
-      n = std::min({kChunk, nFrames - offset, historyLen - mHistoryPos});
-      ReadInputs(inputs, offset, n, s);
-      for (int c = 0; c < kNumChannels; ++c)
-      {
-        LimitChannel(c, n, s);
-        WriteChannel(c, outputs[c] + offset, n, s);
-      }
+      const ChunkPlace place = PlaceChunk(nFrames - offset, s.len);
+      LimitChunk(inputs, offset, running, nRunning, place, s);
+      WriteChunk(outputs, offset, running, nRunning, place, s);
+      const int n = place.n;
+      offset += n;
       mFrameIndex += static_cast<uint32_t>(n);
       mHistoryPos += n;
       if (mHistoryPos == historyLen) mHistoryPos = 0;
@@ -118,12 +120,21 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
       if (mLookAheadPos < 0) mLookAheadPos += mLookAheadLen;
       mDelayComp->AdvanceIndex(n);
     }
-    if constexpr (kDouble)
+    if (nRunning < kNumChannels)
     {
-      for (int c = 0; c < kNumChannels; ++c)
+      for (int c = 1; c < kNumChannels; ++c)
       {
-        mInCursor[c] += nFrames;
-        mOutCursor[c] += nFrames;
+        if (!mResting[c]) continue;
+        if (mRestFrames[c] < historyLen || mSamplesSinceUpdate[c] < s.len - 1)
+        {
+          Rest(c, nFrames, s);
+          continue;
+        }
+        // A long rest: only the values that follow the parameters change.
+        const float x = limiter::ZeroIfNotFinite(0.f * s.drive[c]);
+        mPrevSample[c] = x;
+        mInSample[c] = x;
+        mOutSample[c] = s.dryOut[c] ? 0.f : limiter::TrimAndMute<false>(0.f, s.outTrim, s.audible[c]);
       }
     }
   }
@@ -147,103 +158,195 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
 }
 
 template <class T>
-void Halvorine::ReadInputs(T** inputs, int offset, int nFrames, const BlockSettings& s)
+bool Halvorine::InputIsSilentScratch(int c, const T* in, int nFrames) const
 {
-  const int delay = mDelayComp->mDelaySamples;
+  // The platform zeroes its scratch input for every block. A float host's
+  // scratch buffer is not in the channel record: its samples are looked at.
+  if constexpr (std::is_same_v<T, double>) return mInRecord[c] && in == mInRecord[c]->mScratch;
+  else return limiter::AllZeroBits(in, nFrames);
+}
+
+// Fills running with the channels that run this block (in channel order) and
+// returns their count; the others rest. A channel that stops resting wakes first.
+template <class T>
+int Halvorine::SortChannels(T** inputs, int nFrames, int* running, const BlockSettings& s)
+{
+  int nRunning = 0;
   for (int c = 0; c < kNumChannels; ++c)
   {
-    const T* in = inputs[c] + offset;
-    float* dryLine = mDelayComp->mDelayBuffers[c].data();
-    float* x = mLookAheadBuf[c].data() + 1 + mHistoryPos;
-    float* dryOut = mDryChunk[c];
-    const float drive = s.drive[c];
-    x[-1] = mPrevSample[c]; // the slot before, or the guard slot when the ring wraps
-    int dryIdx = mDelayComp->mIndex;
-    // The dry sample of the chunk's last frame, before its slot is overwritten.
-    const int lastDryIdx = dryIdx + nFrames - 1;
-    mDrySample[c] = dryLine[lastDryIdx < delay ? lastDryIdx : lastDryIdx - delay];
-
-    for (int t = 0; t < nFrames;)
+    const bool rests = !s.updates[c] && InputIsSilentScratch(c, inputs[c], nFrames);
+    if (rests == mResting[c])
     {
-      const int run = std::min(nFrames - t, delay - dryIdx);
-      const bool finite = s.dryOut[c]
-                            ? limiter::ReadRun<true>(in + t, dryLine + dryIdx, x + t, dryOut + t, run, drive)
-                            : limiter::ReadRun<false>(in + t, dryLine + dryIdx, x + t, nullptr, run, drive);
-      if (!finite) limiter::SanitizeRun(in + t, dryLine + dryIdx, x + t, run, drive);
-      t += run;
-      dryIdx += run;
-      if (dryIdx == delay) dryIdx = 0;
+      if (!rests) running[nRunning++] = c;
+      continue;
     }
-    mInSample[c] = x[nFrames - 1];
+    if (rests)
+    {
+      mResting[c] = true;
+      mRestFrames[c] = 0;
+      continue;
+    }
+    Wake(c);
+    running[nRunning++] = c;
   }
+  return nRunning;
+}
+
+// A chunk ends where the ring wraps, so that its entering samples lie in a
+// row; the leaving samples and the dry line may wrap inside it.
+Halvorine::ChunkPlace Halvorine::PlaceChunk(int nFrames, int len) const
+{
+  const int historyLen = len + kChunk;
+  ChunkPlace place;
+  place.n = std::min({kChunk, nFrames, historyLen - mHistoryPos});
+  place.enterFrame = mFrameIndex;
+  place.enterSlot = mHistoryPos;
+  place.leaveFrame = mFrameIndex - static_cast<uint32_t>(len);
+  place.leaveSlot = mHistoryPos >= len ? mHistoryPos - len : mHistoryPos - len + historyLen;
+  place.leaveRow = std::min(place.n, historyLen - place.leaveSlot);
+  place.drySlot = mDelayComp->mIndex;
+  place.dryRow = std::min(place.n, len - place.drySlot);
+  place.lastDrySlot = place.n > place.dryRow ? place.n - place.dryRow - 1 : place.drySlot + place.n - 1;
+  return place;
 }
 
 template <class T>
-void Halvorine::WriteChannel(int c, T* out, int nFrames, const BlockSettings& s)
+void Halvorine::WriteChunk(T** outputs, int offset, const int* running, int nRunning, const ChunkPlace& place,
+                           const BlockSettings& s)
 {
-  SegmentQueue& q = mSegments[c];
-  // The frame at which the chunk's first leaving sample entered.
-  const uint32_t firstLeaving = mFrameIndex - static_cast<uint32_t>(s.len);
-
-  if (s.dryOut[c])
+  const int n = place.n;
+  for (int i = 0; i < nRunning; ++i)
   {
-    // The delayed input as it came in: no trim, whatever the isolate switches say.
-    limiter::WriteDry(out, mDryChunk[c], nFrames);
-    q.DropBefore(firstLeaving + static_cast<uint32_t>(nFrames - 1));
-    mOutSample[c] = mDryChunk[c][nFrames - 1];
-    return;
+    const int c = running[i];
+    T* out = outputs[c] + offset;
+    if (s.dryOut[c])
+    {
+      // The delayed input as it came in: no trim, whatever the isolate switches say.
+      limiter::WriteDry(out, mDryChunk[c], n);
+      mSegments[c].DropBefore(place.leaveFrame + static_cast<uint32_t>(n - 1));
+      mOutSample[c] = mDryChunk[c][n - 1];
+      continue;
+    }
+    if (s.unity[c]) WriteLimited<true>(c, out, place, s);
+    else WriteLimited<false>(c, out, place, s);
+    mOutSample[c] = static_cast<float>(out[n - 1]);
   }
-
-  // The leaving samples lie in at most two rows of the ring.
-  const int historyLen = s.len + kChunk;
-  const int slot = mHistoryPos >= s.len ? mHistoryPos - s.len : mHistoryPos - s.len + historyLen;
-  const float* ring = mLookAheadBuf[c].data() + 1;
-  const int firstRow = std::min(nFrames, historyLen - slot);
-  const bool unity = s.outTrim == 1.f && s.audible[c] == 1.f;
-  for (int part = 0; part < 2; ++part)
-  {
-    const int t0 = part == 0 ? 0 : firstRow;
-    const int count = part == 0 ? firstRow : nFrames - firstRow;
-    if (count <= 0) continue;
-    const float* leaving = ring + (part == 0 ? slot : 0);
-    const uint32_t frame0 = firstLeaving + static_cast<uint32_t>(t0);
-    if (unity) WriteLimited<true>(q, out + t0, count, frame0, s.outTrim, s.audible[c], leaving);
-    else WriteLimited<false>(q, out + t0, count, frame0, s.outTrim, s.audible[c], leaving);
-  }
-  mOutSample[c] = static_cast<float>(out[nFrames - 1]);
 }
 
+// The leaving samples of a chunk, each times the gain of its segment, in
+// runs that keep to one segment and one row of the ring.
 template <bool kUnity, class T>
-void Halvorine::WriteLimited(SegmentQueue& q, T* out, int nFrames, uint32_t firstLeaving, float trim,
-                             float audible, const float* leaving)
+void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const BlockSettings& s)
 {
-  for (int t = 0; t < nFrames;)
+  SegmentQueue& q = mSegments[c];
+  const float* ring = mLookAheadBuf[c].data() + 1;
+  const int n = place.n;
+  const int row = place.leaveRow;
+  const float trim = s.outTrim;
+  const float audible = s.audible[c];
+  for (int t = 0; t < n;)
   {
-    const uint32_t frame = firstLeaving + static_cast<uint32_t>(t);
+    const float* leaving = t < row ? ring + place.leaveSlot + t : ring + (t - row);
+    const uint32_t frame = place.leaveFrame + static_cast<uint32_t>(t);
+    int run = (t < row ? row : n) - t;
     q.DropBefore(frame);
     if (q.mCount == 0)
     {
-      limiter::WritePlain<kUnity>(out + t, leaving + t, nFrames - t, trim, audible, false);
-      break;
+      limiter::WritePlain<kUnity>(out + t, leaving, run, trim, audible, n - (t + run) >= 4);
+      t += run;
+      continue;
     }
     const GainSegment& g = q.Front();
     const int beforeOldest = Diff(g.mNewest - static_cast<uint32_t>(g.mLength - 1), frame);
     if (beforeOldest > 0)
     {
       // Samples that got no gain: they entered while the channel was not updated.
-      const int run = std::min(nFrames - t, beforeOldest);
-      limiter::WritePlain<kUnity>(out + t, leaving + t, run, trim, audible, nFrames - (t + run) >= 4);
+      run = std::min(run, beforeOldest);
+      limiter::WritePlain<kUnity>(out + t, leaving, run, trim, audible, n - (t + run) >= 4);
       t += run;
       continue;
     }
     const int k = Diff(g.mNewest, frame) + 1; // this sample's place in its segment, from the newest
-    const int run = std::min(nFrames - t, k);
-    const bool overrun = nFrames - (t + run) >= 4;
+    run = std::min(run, k);
+    const bool overrun = n - (t + run) >= 4;
     if (g.mPrevGain < g.mGain)
-      limiter::WriteRamp<kUnity>(out + t, leaving + t, run, k, 1.f / static_cast<float>(g.mLength), g.mPrevGain,
-                                 g.mGain, trim, audible, overrun);
+      limiter::WriteRamp<kUnity>(out + t, leaving, run, k, 1.f / static_cast<float>(g.mLength), g.mPrevGain, g.mGain,
+                                 trim, audible, overrun);
     else
-      limiter::WriteScaled<kUnity>(out + t, leaving + t, run, g.mGain, trim, audible, overrun);
+      limiter::WriteScaled<kUnity>(out + t, leaving, run, g.mGain, trim, audible, overrun);
     t += run;
   }
+}
+
+// A resting channel's block: the count runs on (it stops at len - 1, as for
+// any channel that is not updated), the peak stands (the samples are zeros),
+// and the values of the block's last frame are what the frame-by-frame
+// limiter would leave: its driven zero, and the dry and output values of the
+// sample leaving then, which entered before the rest while the rest is no
+// longer than the look-ahead, and is a zero after that.
+void Halvorine::Rest(int c, int nFrames, const BlockSettings& s)
+{
+  const int len = s.len;
+  const int historyLen = len + kChunk;
+  mRestFrames[c] = nFrames >= historyLen - mRestFrames[c] ? historyLen : mRestFrames[c] + nFrames;
+  const int count = std::clamp(mSamplesSinceUpdate[c], 0, len - 1);
+  mSamplesSinceUpdate[c] = nFrames >= len - 1 - count ? len - 1 : count + nFrames;
+  const float x = limiter::ZeroIfNotFinite(0.f * s.drive[c]);
+  mPrevSample[c] = x;
+  mInSample[c] = x;
+
+  if (mRestFrames[c] > len)
+  {
+    // Every sample from before the rest has left the ring, and with it every
+    // pending segment (none is made during a rest).
+    mSegments[c].mCount = 0;
+    mDrySample[c] = 0.f;
+    mOutSample[c] = s.dryOut[c] ? 0.f : limiter::TrimAndMute<false>(0.f, s.outTrim, s.audible[c]);
+    return;
+  }
+  // The positions are past the block: the last frame's dry slot and the
+  // ring slot of the sample that left at it.
+  const int dryIdx = (mDelayComp->mIndex == 0 ? len : mDelayComp->mIndex) - 1;
+  mDrySample[c] = mDelayComp->mDelayBuffers[c][static_cast<size_t>(dryIdx)];
+  if (s.dryOut[c])
+  {
+    mOutSample[c] = mDrySample[c];
+    return;
+  }
+  ChunkPlace last{};
+  last.n = 1;
+  last.leaveFrame = mFrameIndex - 1u - static_cast<uint32_t>(len);
+  const int lastSlot = (mHistoryPos == 0 ? historyLen : mHistoryPos) - 1;
+  last.leaveSlot = lastSlot >= len ? lastSlot - len : lastSlot - len + historyLen;
+  last.leaveRow = 1;
+  float v[4]; // room for a whole vector, though only the first is written
+  if (s.unity[c]) WriteLimited<true>(c, v, last, s);
+  else WriteLimited<false>(c, v, last, s);
+  mOutSample[c] = v[0];
+}
+
+namespace
+{
+// Zeros the count slots before pos of a ring of size slots.
+void ZeroBefore(float* ring, int size, int pos, int count)
+{
+  if (count <= pos)
+  {
+    std::fill(ring + pos - count, ring + pos, 0.f);
+    return;
+  }
+  std::fill(ring, ring + pos, 0.f);
+  std::fill(ring + size - (count - pos), ring + size, 0.f);
+}
+} // namespace
+
+// The zeros the rested frames would have written, into the ring and the dry line.
+void Halvorine::Wake(int c)
+{
+  const int len = mLookAheadLen;
+  const int historyLen = len + kChunk;
+  const int rested = mRestFrames[c];
+  ZeroBefore(mLookAheadBuf[c].data() + 1, historyLen, mHistoryPos, std::min(rested, historyLen));
+  ZeroBefore(mDelayComp->mDelayBuffers[c].data(), len, mDelayComp->mIndex, std::min(rested, len));
+  mResting[c] = false;
 }

@@ -28,6 +28,7 @@ void Halvorine::OnActivate(bool active)
 
 void Halvorine::OnReset()
 {
+  mReady = false;
   const float rate = static_cast<float>(GetSampleRate());
   mCachedSampleRate = rate;
 
@@ -78,5 +79,9 @@ void Halvorine::OnReset()
     mSamplesSinceUpdate[c] = 0;
     mGainMeter[c].store(1.f, kRelaxed);
     mHoldCount[c].store(0, kRelaxed);
+    // Every buffer is cleared: no channel has zeros owing.
+    mResting[c] = false;
+    mRestFrames[c] = 0;
   }
+  mReady = length > kChunk;
 }

@@ -232,8 +232,7 @@ inline void WriteRamp(T* out, const float* s, int n, int k0, float r, float prev
   const __m128 vt = _mm_set1_ps(trim), va = _mm_set1_ps(audible);
   // Whole numbers below 2^24: the float lanes count exactly. WriteRun asks
   // for the vectors in order, so k steps along with them.
-  __m128 k = _mm_setr_ps(static_cast<float>(k0), static_cast<float>(k0 - 1), static_cast<float>(k0 - 2),
-                         static_cast<float>(k0 - 3));
+  __m128 k = _mm_sub_ps(_mm_set1_ps(static_cast<float>(k0)), _mm_setr_ps(0.f, 1.f, 2.f, 3.f));
   WriteRun(out, n, overrun, [&](int i) {
     const __m128 w = _mm_mul_ps(k, vr);
     k = _mm_sub_ps(k, four);
@@ -254,6 +253,17 @@ inline void WriteDry(T* out, const float* dry, int n)
 
 namespace limiter
 {
+// Whether every sample of in[0..n) is +0.0 (all bits clear).
+inline bool AllZeroBits(const float* in, int n)
+{
+  __m128i any = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= n; i += 4) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+  for (; i < n; ++i)
+    any = _mm_or_si128(any, _mm_castps_si128(_mm_load_ss(in + i)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF;
+}
+
 // Input of one channel (double or float) over frames without a wrap of the
 // dry delay line: rounded to single precision (the dry sample) and written into the dry line,
 // whose previous content goes to dryOut when the output needs it; then driven

@@ -54,6 +54,8 @@ TEST(ProcessorAllocation, ProcessingAndParameterChangesAllocateNothing)
   const long n = CountAllocations([&] {
     for (int offset = 1024; offset + 1024 <= 40000; offset += 1024)
     {
+      // Now and then a host of two channels: the others rest, then wake.
+      host.SetConnections(offset % 5 ? kNumChannels : 2, offset % 5 ? kNumChannels : 2);
       host.Process(in, out, offset, offset % 3 ? 1024 : 17);
       host.SetParam(kGain, offset % 20);
       host.SetParam(kSolo2 + offset % 5, offset % 2);
@@ -81,12 +83,14 @@ TEST(ProcessorAllocation, SinglePrecisionProcessingAllocatesNothing)
     for (int i = 0; i < 20000; ++i) in[c][static_cast<size_t>(i)] = static_cast<float>(music[c][static_cast<size_t>(i)]);
   host.ProcessFloat(in, out, 0, 512); // first call outside the count
   const long n = CountAllocations([&] {
-    for (int offset = 512; offset + 1500 <= 20000; offset += 1500)
+    for (int offset = 512, k = 0; offset + 1500 <= 20000; offset += 1500, ++k)
     {
-      host.SetConnections(kNumChannels, offset % 3 ? kNumChannels : 4);
-      host.ProcessFloat(in, out, offset, offset % 2 ? 1500 : 0);
-      host.SetParam(kGain, offset % 20);
-      host.SetParam(kByp3, offset % 2);
+      // Outputs 5..12 unconnected now and then, with their inputs (those
+      // channels rest, then wake) or without.
+      host.SetConnections(k % 4 == 1 ? 4 : kNumChannels, k % 4 == 3 ? kNumChannels : 4);
+      host.ProcessFloat(in, out, offset, k % 5 == 4 ? 0 : 1500);
+      host.SetParam(kGain, k % 20);
+      host.SetParam(kByp3, k % 2);
     }
     float* inPtrs[kNumChannels];
     float* outPtrs[kNumChannels];

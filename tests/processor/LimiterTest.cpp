@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "LimiterTestAccess.h"
 #include "TestSignals.h"
 
 namespace
@@ -210,11 +211,6 @@ TEST(Limiter, SinglePrecisionHostGetsTheSameSamples)
     for (int i = 0; i < n; ++i)
       ASSERT_EQ(outF[c][static_cast<size_t>(i)], static_cast<float>(expected[c][static_cast<size_t>(i)])) << c << " " << i;
 }
-
-struct LimiterTestAccess
-{
-  static void SetFrameIndex(Halvorine& p, uint32_t frame) { p.mFrameIndex = frame; }
-};
 
 // Gains are matched to samples by a frame counter that wraps after 2^32
 // frames (a day at 48 kHz); the wrap changes no output.

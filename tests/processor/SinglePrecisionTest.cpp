@@ -50,7 +50,9 @@ void Configure(InProcessHost& host, int block)
   case 1: host.SetParam(kGain, 12.0); break;
   case 2: host.SetParam(kCeiling, -6.5); break;
   case 3: host.SetParam(kRelease, 80.0); break;
-  case 4: host.SetConnections(kNumChannels, 5); break; // outputs 6..12 not supplied
+  case 4: // outputs 6..12 not supplied; every other time their inputs neither, so those channels rest
+    host.SetConnections(block % 2 ? kNumChannels : 5, 5);
+    break;
   case 5: host.SetParam(kSolo3, 1.0); host.SetParam(kByp2, 1.0); break;
   case 6: host.SetParam(kOutTrim, -3.0); host.SetParam(kDrive7, 9.0); break;
   case 7: host.SetParam(kBypass, block % 2); host.SetConnections(kNumChannels, kNumChannels); break;
