@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <mutex>
 #include <utility>
 
@@ -77,6 +78,20 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
   return cairo_surface_reference(pFrame);
 }
 
+size_t APIBitmap::MemoryBytes()
+{
+  auto bytes = [](cairo_surface_t* pSurface) {
+    return static_cast<size_t>(cairo_image_surface_get_stride(pSurface)) *
+           static_cast<size_t>(cairo_image_surface_get_height(pSurface));
+  };
+  size_t total = bytes(mSurface);
+  std::lock_guard<std::mutex> lock(mScaledMutex);
+  for (const ScaledFrames& set : mScaled)
+    for (cairo_surface_t* pFrame : set.frames)
+      if (pFrame) total += bytes(pFrame);
+  return total;
+}
+
 IBitmap::IBitmap(std::shared_ptr<APIBitmap> pAPIBitmap, int nFrames, bool framesAreHorizontal, const std::string& name)
   : mAPIBitmap(std::move(pAPIBitmap)), mN(nFrames > 0 ? nFrames : 1), mFramesAreHorizontal(framesAreHorizontal),
     mResourceName(name)
@@ -120,9 +135,9 @@ std::string ScaledName(const std::string& name, int scale)
   return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
 }
 
-std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale)
+std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale, const IGraphicsResources::Scope& scope)
 {
-  const IGraphicsResources::Location loc = IGraphicsResources::Find(ScaledName(name, scale));
+  const IGraphicsResources::Location loc = IGraphicsResources::Find(ScaledName(name, scale), scope);
   if (loc.data) return BitmapCache::DecodePNG(loc.data, loc.size, scale);
   if (!loc.path.empty()) return Adopt(cairo_image_surface_create_from_png(loc.path.c_str()), scale);
   return nullptr;
@@ -131,7 +146,9 @@ std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale)
 constexpr int kMaxResolution = 4;
 
 std::mutex sCacheMutex;
-std::map<std::pair<std::string, int>, std::shared_ptr<APIBitmap>> sCache;
+// Key: name, target scale, bundle identifier, shared-resources sub-path.
+using CacheKey = std::tuple<std::string, int, std::string, std::string>;
+std::map<CacheKey, std::shared_ptr<APIBitmap>> sCache;
 } // namespace
 
 namespace BitmapCache
@@ -143,18 +160,18 @@ std::shared_ptr<APIBitmap> DecodePNG(const void* pData, size_t size, int resolut
   return Adopt(cairo_image_surface_create_from_png_stream(ReadFromMemory, &reader), resolution);
 }
 
-std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale)
+std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale, const IGraphicsResources::Scope& scope)
 {
   if (targetScale < 1) targetScale = 1;
   std::lock_guard<std::mutex> lock(sCacheMutex);
-  auto key = std::make_pair(name, targetScale);
+  const CacheKey key(name, targetScale, scope.bundleID, scope.sharedSubPath);
   auto it = sCache.find(key);
   if (it != sCache.end()) return it->second;
 
   std::shared_ptr<APIBitmap> pBitmap;
   // The wanted resolution or finer first (scaled down when drawn), then coarser.
-  for (int s = targetScale; !pBitmap && s <= kMaxResolution; s++) pBitmap = LoadScale(name, s);
-  for (int s = targetScale - 1; !pBitmap && s >= 1; s--) pBitmap = LoadScale(name, s);
+  for (int s = targetScale; !pBitmap && s <= kMaxResolution; s++) pBitmap = LoadScale(name, s, scope);
+  for (int s = targetScale - 1; !pBitmap && s >= 1; s--) pBitmap = LoadScale(name, s, scope);
 
   if (!pBitmap)
   {
@@ -176,5 +193,13 @@ int Size()
 {
   std::lock_guard<std::mutex> lock(sCacheMutex);
   return static_cast<int>(sCache.size());
+}
+
+size_t MemoryBytes()
+{
+  std::lock_guard<std::mutex> lock(sCacheMutex);
+  size_t total = 0;
+  for (auto& entry : sCache) total += entry.second->MemoryBytes();
+  return total;
 }
 } // namespace BitmapCache

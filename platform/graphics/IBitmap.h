@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "IGraphicsResources.h"
+
 typedef struct _cairo_surface cairo_surface_t;
 
 // Decoded pixels (a cairo image surface, ARGB32 premultiplied).
@@ -34,6 +36,8 @@ public:
   // recently used scales are kept. Returns a new reference (the caller
   // destroys it), or nullptr for a frame out of range.
   cairo_surface_t* GetScaledFrame(int nFrames, bool framesAreHorizontal, int frameIdx, float scale);
+  // Bytes of pixels held: the decoded image and every resampled frame kept.
+  size_t MemoryBytes();
 
 private:
   struct ScaledFrames
@@ -78,17 +82,20 @@ private:
   std::string mResourceName;
 };
 
-// Process-wide cache of decoded images keyed by file name and target scale,
-// safe to use from several editors at once.
+// Process-wide cache of decoded images keyed by file name, target scale and
+// look-up scope, safe to use from several editors at once.
 namespace BitmapCache
 {
 // The decoded image for a file name, loading it on first use; nullptr (and a
 // message on stderr) when no file or embedded resource of that name exists.
 // The lookup tries "name@<s>x.ext" for s = targetScale and above, then below,
-// where s = 1 means the plain name.
-std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale);
+// where s = 1 means the plain name; each through IGraphicsResources::Find.
+std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale,
+                                const IGraphicsResources::Scope& scope = IGraphicsResources::Scope());
 // Decodes a PNG held in memory (no caching).
 std::shared_ptr<APIBitmap> DecodePNG(const void* pData, size_t size, int resolution);
 void Clear();
 int Size();
+// Pixel bytes of every cached image (MemoryBytes of each).
+size_t MemoryBytes();
 } // namespace BitmapCache

@@ -201,7 +201,7 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nStates, bool framesAreH
 {
   const std::string name = fileName ? fileName : "";
   if (targetScale <= 0) targetScale = std::max(1, static_cast<int>(std::lround(mScreenScale)));
-  return IBitmap(BitmapCache::Load(name, targetScale), std::max(1, nStates), framesAreHorizontal, name);
+  return IBitmap(BitmapCache::Load(name, targetScale, mResourceScope), std::max(1, nStates), framesAreHorizontal, name);
 }
 
 IBitmap IGraphics::GetScaledBitmap(const IBitmap& src)
@@ -210,7 +210,10 @@ IBitmap IGraphics::GetScaledBitmap(const IBitmap& src)
   return LoadBitmap(src.GetResourceName().c_str(), src.N(), src.GetFramesAreHorizontal(), 0);
 }
 
-bool IGraphics::LoadFont(const char* fontID, const char* fileName) { return IGraphicsFonts::LoadFont(fontID, fileName); }
+bool IGraphics::LoadFont(const char* fontID, const char* fileName)
+{
+  return IGraphicsFonts::LoadFont(fontID, fileName, mResourceScope);
+}
 
 bool IGraphics::LoadFont(const char* fontID, const void* pData, size_t size)
 {

@@ -66,14 +66,14 @@ bool Register(const std::string& id, std::vector<unsigned char> bytes, const cha
 
 namespace IGraphicsFonts
 {
-bool LoadFont(const char* fontID, const char* fileName)
+bool LoadFont(const char* fontID, const char* fileName, const IGraphicsResources::Scope& scope)
 {
   if (!fontID || !fileName) return false;
   {
     std::lock_guard<std::mutex> lock(sMutex);
     if (sFonts.count(fontID)) return true;
   }
-  const IGraphicsResources::Location loc = IGraphicsResources::Find(fileName);
+  const IGraphicsResources::Location loc = IGraphicsResources::Find(fileName, scope);
   if (loc.data) return Register(fontID, std::vector<unsigned char>(loc.data, loc.data + loc.size), fileName);
   if (!loc.path.empty())
   {
