@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <mutex>
@@ -12,19 +14,91 @@
 #include <cairo.h>
 
 #include "IGraphicsResources.h"
+#include "PNGDecode.h"
 
 APIBitmap::APIBitmap(cairo_surface_t* pSurface, int resolution)
-  : mSurface(pSurface), mWidth(cairo_image_surface_get_width(pSurface)),
-    mHeight(cairo_image_surface_get_height(pSurface)), mResolution(resolution > 0 ? resolution : 1)
+  : mWidth(cairo_image_surface_get_width(pSurface)), mHeight(cairo_image_surface_get_height(pSurface)),
+    mResolution(resolution > 0 ? resolution : 1)
 {
+  std::promise<Decoded> ready;
+  ready.set_value(Decode([pSurface] { return pSurface; }, mWidth, mHeight, mResolution));
+  mPending = ready.get_future();
+}
+
+APIBitmap::APIBitmap(int width, int height, int resolution, std::function<cairo_surface_t*()> decode)
+  : mWidth(width), mHeight(height), mResolution(resolution > 0 ? resolution : 1)
+{
+  const int res = mResolution;
+  try
+  {
+    mPending = std::async(std::launch::async, [decode = std::move(decode), width, height, res] {
+      return Decode(decode, width, height, res);
+    });
+  }
+  catch (const std::system_error&)
+  {
+    // No thread to be had: decode here and now.
+    std::promise<Decoded> ready;
+    ready.set_value(Decode(decode, width, height, res));
+    mPending = ready.get_future();
+  }
 }
 
 APIBitmap::~APIBitmap()
 {
+  Ready();
   for (ScaledFrames& set : mScaled)
     for (cairo_surface_t* pFrame : set.frames)
       if (pFrame) cairo_surface_destroy(pFrame);
+  if (mHalf) cairo_surface_destroy(mHalf);
   cairo_surface_destroy(mSurface);
+}
+
+APIBitmap::Decoded APIBitmap::Decode(const std::function<cairo_surface_t*()>& decode, int width, int height,
+                                     int resolution)
+{
+  Decoded d;
+  d.surface = decode();
+  if (d.surface && (cairo_surface_status(d.surface) != CAIRO_STATUS_SUCCESS ||
+                    cairo_image_surface_get_width(d.surface) != width ||
+                    cairo_image_surface_get_height(d.surface) != height))
+  {
+    cairo_surface_destroy(d.surface);
+    d.surface = nullptr;
+  }
+  if (!d.surface) d.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height));
+  if (resolution == 2)
+  {
+    // Halving with a bilinear filter samples each output pixel at the corner
+    // of its 2 x 2 source pixels: their exact average.
+    const int hw = std::max(1, width / 2), hh = std::max(1, height / 2);
+    d.half = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, hw, hh);
+    cairo_t* cr = cairo_create(d.half);
+    cairo_scale(cr, 0.5, 0.5);
+    cairo_set_source_surface(cr, d.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(d.half);
+  }
+  return d;
+}
+
+void APIBitmap::Ready()
+{
+  std::call_once(mReadyOnce, [this] {
+    const Decoded d = mPending.get();
+    mSurface = d.surface;
+    mHalf = d.half;
+  });
+}
+
+cairo_surface_t* APIBitmap::GetSurface()
+{
+  Ready();
+  return mSurface;
 }
 
 cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal, int frameIdx, float scale)
@@ -33,6 +107,10 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
   const int w = mWidth / mResolution, h = mHeight / mResolution; // logical
   const int fw = framesAreHorizontal ? w / nFrames : w, fh = framesAreHorizontal ? h : h / nFrames;
   if (fw <= 0 || fh <= 0) return nullptr;
+  const int srcX = framesAreHorizontal ? w * frameIdx / nFrames : 0;
+  const int srcY = framesAreHorizontal ? 0 : h * frameIdx / nFrames;
+  Ready();
+  if (mHalf && scale == 1.f) return cairo_surface_create_for_rectangle(mHalf, srcX, srcY, fw, fh);
 
   std::lock_guard<std::mutex> lock(mScaledMutex);
   ScaledFrames* pSet = nullptr;
@@ -58,8 +136,6 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
   cairo_surface_t*& pFrame = pSet->frames[frameIdx];
   if (!pFrame)
   {
-    const int srcX = framesAreHorizontal ? w * frameIdx / nFrames : 0;
-    const int srcY = framesAreHorizontal ? 0 : h * frameIdx / nFrames;
     const int tw = static_cast<int>(std::ceil(fw * scale - 1e-3f)), th = static_cast<int>(std::ceil(fh * scale - 1e-3f));
     pFrame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, tw), std::max(1, th));
     // Only this frame's pixels, padded at the edges: no bleeding from its neighbours.
@@ -81,14 +157,15 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
 size_t APIBitmap::MemoryBytes()
 {
   auto bytes = [](cairo_surface_t* pSurface) {
-    return static_cast<size_t>(cairo_image_surface_get_stride(pSurface)) *
-           static_cast<size_t>(cairo_image_surface_get_height(pSurface));
+    return pSurface ? static_cast<size_t>(cairo_image_surface_get_stride(pSurface)) *
+                        static_cast<size_t>(cairo_image_surface_get_height(pSurface))
+                    : size_t(0);
   };
-  size_t total = bytes(mSurface);
+  Ready();
+  size_t total = bytes(mSurface) + bytes(mHalf);
   std::lock_guard<std::mutex> lock(mScaledMutex);
   for (const ScaledFrames& set : mScaled)
-    for (cairo_surface_t* pFrame : set.frames)
-      if (pFrame) total += bytes(pFrame);
+    for (cairo_surface_t* pFrame : set.frames) total += bytes(pFrame);
   return total;
 }
 
@@ -100,32 +177,6 @@ IBitmap::IBitmap(std::shared_ptr<APIBitmap> pAPIBitmap, int nFrames, bool frames
 
 namespace
 {
-struct MemoryReader
-{
-  const unsigned char* data;
-  size_t size;
-  size_t pos;
-};
-
-cairo_status_t ReadFromMemory(void* closure, unsigned char* out, unsigned int length)
-{
-  auto* pReader = static_cast<MemoryReader*>(closure);
-  if (pReader->size - pReader->pos < length) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(out, pReader->data + pReader->pos, length);
-  pReader->pos += length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
-std::shared_ptr<APIBitmap> Adopt(cairo_surface_t* pSurface, int resolution)
-{
-  if (cairo_surface_status(pSurface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(pSurface) <= 0)
-  {
-    cairo_surface_destroy(pSurface);
-    return nullptr;
-  }
-  return std::make_shared<APIBitmap>(pSurface, resolution);
-}
-
 // "Knob.png", 2 -> "Knob@2x.png"; scale 1 keeps the name.
 std::string ScaledName(const std::string& name, int scale)
 {
@@ -135,11 +186,37 @@ std::string ScaledName(const std::string& name, int scale)
   return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
 }
 
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !bytes.empty();
+}
+
+// Held by the decoding worker: embedded bytes (which live as long as the
+// process) or the file's bytes.
+std::shared_ptr<APIBitmap> DecodeLater(const uint8_t* data, size_t size, std::shared_ptr<std::vector<uint8_t>> file,
+                                       int resolution, const std::string& name)
+{
+  int width = 0, height = 0;
+  if (!PNGDecode::ReadSize(data, size, width, height)) return nullptr;
+  return std::make_shared<APIBitmap>(width, height, resolution, [data, size, file, name] {
+    cairo_surface_t* pSurface = PNGDecode::Decode(data, size);
+    if (!pSurface)
+      std::fprintf(stderr, "Halvorine: image \"%s\" is not a readable PNG; it stays transparent\n", name.c_str());
+    return pSurface;
+  });
+}
+
 std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale, const IGraphicsResources::Scope& scope)
 {
-  const IGraphicsResources::Location loc = IGraphicsResources::Find(ScaledName(name, scale), scope);
-  if (loc.data) return BitmapCache::DecodePNG(loc.data, loc.size, scale);
-  if (!loc.path.empty()) return Adopt(cairo_image_surface_create_from_png(loc.path.c_str()), scale);
+  const std::string fileName = ScaledName(name, scale);
+  const IGraphicsResources::Location loc = IGraphicsResources::Find(fileName, scope);
+  if (loc.data) return DecodeLater(loc.data, loc.size, nullptr, scale, fileName);
+  auto bytes = std::make_shared<std::vector<uint8_t>>();
+  if (!loc.path.empty() && ReadFile(loc.path, *bytes))
+    return DecodeLater(bytes->data(), bytes->size(), bytes, scale, loc.path);
   return nullptr;
 }
 
@@ -155,9 +232,8 @@ namespace BitmapCache
 {
 std::shared_ptr<APIBitmap> DecodePNG(const void* pData, size_t size, int resolution)
 {
-  if (!pData || size == 0) return nullptr;
-  MemoryReader reader{static_cast<const unsigned char*>(pData), size, 0};
-  return Adopt(cairo_image_surface_create_from_png_stream(ReadFromMemory, &reader), resolution);
+  cairo_surface_t* pSurface = PNGDecode::Decode(static_cast<const uint8_t*>(pData), size);
+  return pSurface ? std::make_shared<APIBitmap>(pSurface, resolution) : nullptr;
 }
 
 std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale, const IGraphicsResources::Scope& scope)

@@ -6,6 +6,8 @@
 // or laid side by side.
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,28 +17,37 @@
 
 typedef struct _cairo_surface cairo_surface_t;
 
-// Decoded pixels (a cairo image surface, ARGB32 premultiplied).
+// Decoded pixels (a cairo image surface, ARGB32 premultiplied). An image
+// loaded from a PNG is decoded on a worker thread, so that the images an
+// editor loads one after another decode side by side; its size is known at
+// once (from the PNG header) and the first look at its pixels waits for them.
 class APIBitmap
 {
 public:
-  // Takes ownership of one reference to the surface.
+  // Pixels at hand: takes ownership of one reference to the surface.
   APIBitmap(cairo_surface_t* pSurface, int resolution);
+  // Pixels to come: decode() runs on a worker thread and returns a surface of
+  // width x height (or nullptr on failure: the image is then transparent).
+  APIBitmap(int width, int height, int resolution, std::function<cairo_surface_t*()> decode);
   ~APIBitmap();
   APIBitmap(const APIBitmap&) = delete;
   APIBitmap& operator=(const APIBitmap&) = delete;
 
-  cairo_surface_t* GetSurface() const { return mSurface; }
+  cairo_surface_t* GetSurface();
   int PixelWidth() const { return mWidth; }
   int PixelHeight() const { return mHeight; }
   int GetResolution() const { return mResolution; } // stored pixels per logical pixel
 
-  // Frame frameIdx (zero-based) of this image seen as a strip of nFrames,
-  // resampled once with a good filter for drawing at `scale` device pixels per
-  // logical pixel, so that redraws only copy. Built on first use; the two most
-  // recently used scales are kept. Returns a new reference (the caller
-  // destroys it), or nullptr for a frame out of range.
+  // Frame frameIdx (zero-based) of this image seen as a strip of nFrames, for
+  // drawing at `scale` device pixels per logical pixel, so that redraws only
+  // copy. A double-resolution image is also kept halved (made with the
+  // decoding, once), which serves every frame at scale 1 without further
+  // memory; other scales resample a frame with a good filter on first use
+  // and keep the two most recently used scales. Returns a new reference (the
+  // caller destroys it), or nullptr for a frame out of range.
   cairo_surface_t* GetScaledFrame(int nFrames, bool framesAreHorizontal, int frameIdx, float scale);
-  // Bytes of pixels held: the decoded image and every resampled frame kept.
+  // Bytes of pixels held: the decoded image, its halved copy and every
+  // resampled frame kept.
   size_t MemoryBytes();
 
 private:
@@ -48,9 +59,20 @@ private:
     uint64_t lastUse;
     std::vector<cairo_surface_t*> frames;
   };
+  struct Decoded
+  {
+    cairo_surface_t* surface = nullptr;
+    cairo_surface_t* half = nullptr;
+  };
+  static Decoded Decode(const std::function<cairo_surface_t*()>& decode, int width, int height, int resolution);
+  // Waits for the worker (once) and takes its result.
+  void Ready();
 
-  cairo_surface_t* mSurface;
   int mWidth, mHeight, mResolution;
+  std::once_flag mReadyOnce;
+  std::future<Decoded> mPending;
+  cairo_surface_t* mSurface = nullptr;
+  cairo_surface_t* mHalf = nullptr; // double-resolution images only
   std::mutex mScaledMutex; // editors of several instances share the image
   std::vector<ScaledFrames> mScaled;
   uint64_t mUseCounter = 0;
@@ -92,7 +114,7 @@ namespace BitmapCache
 // where s = 1 means the plain name; each through IGraphicsResources::Find.
 std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale,
                                 const IGraphicsResources::Scope& scope = IGraphicsResources::Scope());
-// Decodes a PNG held in memory (no caching).
+// Decodes a PNG held in memory (no caching); nullptr when it is not one.
 std::shared_ptr<APIBitmap> DecodePNG(const void* pData, size_t size, int resolution);
 void Clear();
 int Size();

@@ -1,0 +1,122 @@
+#include "PNGDecode.h"
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include <cairo.h>
+#include <png.h>
+
+namespace
+{
+struct Reader
+{
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+};
+
+void ReadBytes(png_structp png, png_bytep out, png_size_t length)
+{
+  auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+  if (r->size - r->pos < length) png_error(png, "truncated");
+  std::memcpy(out, r->data + r->pos, length);
+  r->pos += length;
+}
+
+void Quiet(png_structp, png_const_charp) {}
+void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+uint32_t Big32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// Cairo's own rounding of c * a / 255.
+inline uint8_t Premultiply(unsigned c, unsigned a)
+{
+  const unsigned t = c * a + 0x80;
+  return static_cast<uint8_t>(((t >> 8) + t) >> 8);
+}
+
+bool LittleEndian()
+{
+  const uint16_t probe = 1;
+  uint8_t first;
+  std::memcpy(&first, &probe, 1);
+  return first == 1;
+}
+} // namespace
+
+namespace PNGDecode
+{
+bool ReadSize(const uint8_t* data, size_t size, int& width, int& height)
+{
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!data || size < 24 || std::memcmp(data, kSignature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
+    return false;
+  const uint32_t w = Big32(data + 16), h = Big32(data + 20);
+  if (w == 0 || h == 0 || w > 32767 || h > 32767) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+cairo_surface_t* Decode(const uint8_t* data, size_t size)
+{
+  int width = 0, height = 0;
+  if (!ReadSize(data, size, width, height)) return nullptr;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info)
+  {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return nullptr;
+  }
+  Reader reader{data, size, 0};
+  cairo_surface_t* volatile surface = nullptr;
+  if (setjmp(png_jmpbuf(png)))
+  {
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (surface) cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  png_set_read_fn(png, &reader, ReadBytes);
+  png_read_info(png, info);
+  // Whatever the file holds becomes 8-bit RGBA ...
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  // ... in the byte order of Cairo's native-endian ARGB words.
+  if (LittleEndian())
+    png_set_bgr(png);
+  else
+    png_set_swap_alpha(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) png_longjmp(png, 1);
+  cairo_surface_flush(surface);
+  unsigned char* pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::vector<png_bytep> rows(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = pixels + static_cast<size_t>(y) * stride;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+
+  const int a = LittleEndian() ? 3 : 0;
+  for (int y = 0; y < height; ++y)
+  {
+    uint8_t* p = rows[static_cast<size_t>(y)];
+    for (int x = 0; x < width; ++x, p += 4)
+    {
+      const unsigned alpha = p[a];
+      if (alpha == 255) continue;
+      for (int c = 0; c < 4; ++c)
+        if (c != a) p[c] = Premultiply(p[c], alpha);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+} // namespace PNGDecode

@@ -1,0 +1,16 @@
+#pragma once
+// PNG bytes to Cairo image surfaces, with libpng.
+
+#include <cstddef>
+#include <cstdint>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace PNGDecode
+{
+// Width and height from the header; false when the bytes do not start a PNG.
+bool ReadSize(const uint8_t* data, size_t size, int& width, int& height);
+// The whole image as premultiplied ARGB32 (any PNG colour type and depth);
+// nullptr, without a word on stderr, for bytes that do not decode.
+cairo_surface_t* Decode(const uint8_t* data, size_t size);
+} // namespace PNGDecode
