@@ -254,6 +254,17 @@ TEST_P(X11EditorHost, DefaultsOnScreenAtKnownPoints)
   EXPECT_LE(SliderDiffers(476, 266, 580, "0.0"), 2);
 }
 
+// A host's setting reaches the knob with its text once the processor has it
+// (a VST3 host tells the controller first, the processor with the next block).
+TEST_P(X11EditorHost, HostSettingsShowOnTheKnobWithTheirText)
+{
+  mPlugin->SetParamNormalized(kCeilingIdx, 0.6);
+  Pump(100); // drawn before any block
+  Process(1, 0.f);
+  Pump(100);
+  EXPECT_LE(KnobDiffers("RevKnob.png", 100, 228, 60, "-10.0 dB"), 2);
+}
+
 TEST_P(X11EditorHost, IsolateSwitchLightsAfterAClick)
 {
   const IRECT iso3(624, 84, 642, 102);
