@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -77,8 +77,11 @@ bool LoadFont(const char* fontID, const char* fileName, const IGraphicsResources
   if (loc.data) return Register(fontID, std::vector<unsigned char>(loc.data, loc.data + loc.size), fileName);
   if (!loc.path.empty())
   {
-    std::ifstream in(loc.path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(loc.path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<unsigned char> bytes(static_cast<size_t>(std::max<std::streamoff>(size, 0)));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
     return Register(fontID, std::move(bytes), loc.path.c_str());
   }
   std::fprintf(stderr, "Halvorine: font file \"%s\" not found; text uses a default face\n", fileName);

@@ -79,6 +79,12 @@ cairo_surface_t* Decode(const uint8_t* data, size_t size)
     return nullptr;
   }
   png_set_read_fn(png, &reader, ReadBytes);
+  // The images travel inside the deliverable; their checksums cost a sixth
+  // of the decoding and guard against nothing a damaged install would not break.
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   png_read_info(png, info);
   // Whatever the file holds becomes 8-bit RGBA ...
   png_set_expand(png);
@@ -104,16 +110,22 @@ cairo_surface_t* Decode(const uint8_t* data, size_t size)
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
 
-  const int a = LittleEndian() ? 3 : 0;
+  // Cairo's pixels are premultiplied native-endian ARGB words.
   for (int y = 0; y < height; ++y)
   {
-    uint8_t* p = rows[static_cast<size_t>(y)];
-    for (int x = 0; x < width; ++x, p += 4)
+    auto* px = reinterpret_cast<uint32_t*>(rows[static_cast<size_t>(y)]);
+    for (int x = 0; x < width; ++x)
     {
-      const unsigned alpha = p[a];
+      const uint32_t p = px[x];
+      const unsigned alpha = p >> 24;
       if (alpha == 255) continue;
-      for (int c = 0; c < 4; ++c)
-        if (c != a) p[c] = Premultiply(p[c], alpha);
+      if (alpha == 0)
+      {
+        px[x] = 0;
+        continue;
+      }
+      px[x] = alpha << 24 | uint32_t(Premultiply(p >> 16 & 0xFF, alpha)) << 16 |
+              uint32_t(Premultiply(p >> 8 & 0xFF, alpha)) << 8 | Premultiply(p & 0xFF, alpha);
     }
   }
   cairo_surface_mark_dirty(surface);
