@@ -3,64 +3,24 @@
 // handle and text with the platform's primitives: so the frame choice, the
 // rectangles, the text and its style are all checked by the picture.
 
-#include <cairo.h>
-
-#include <functional>
-
 #include "EditorFixture.h"
 #include "EditorRules.h"
+#include "ReferencePicture.h"
 
 namespace
 {
-class DrawFn : public IControl
-{
-public:
-  DrawFn(const IRECT& r, std::function<void(IGraphics&)> draw) : IControl(r), mDraw(std::move(draw)) {}
-  void Draw(IGraphics& g) override { mDraw(g); }
-
-private:
-  std::function<void(IGraphics&)> mDraw;
-};
-
-// Largest channel difference between the two pictures inside r (device
-// pixels at draw scale 1).
-int MaxDifference(IGraphics& a, IGraphics& b, const IRECT& r)
-{
-  cairo_surface_t* sa = a.GetBackingSurface();
-  cairo_surface_t* sb = b.GetBackingSurface();
-  cairo_surface_flush(sa);
-  cairo_surface_flush(sb);
-  const int stride = cairo_image_surface_get_stride(sa);
-  const unsigned char* pa = cairo_image_surface_get_data(sa);
-  const unsigned char* pb = cairo_image_surface_get_data(sb);
-  int worst = 0;
-  for (int y = int(r.T); y < int(r.B); ++y)
-    for (int x = int(r.L); x < int(r.R); ++x)
-      for (int ch = 0; ch < 4; ++ch)
-      {
-        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(stride) + static_cast<size_t>(x) * 4 + ch;
-        worst = std::max(worst, std::abs(int(pa[i]) - int(pb[i])));
-      }
-  return worst;
-}
-
 class Draw : public EditorFixture
 {
 protected:
-  // The editor's full picture, and a reference surface with the background
-  // and one stand-in control over r.
+  // Draws the editor whole and compares it, inside r (and a pixel around),
+  // with the reference picture.
   int CompareWith(const IRECT& r, std::function<void(IGraphics&)> draw)
   {
-    IGraphics ref(Plug(), 700, 470);
-    ref.AttachBackground("Background.png");
-    ref.AttachControl(new DrawFn(r, std::move(draw)));
-    for (IGraphics* g : {&UI(), &ref})
-    {
-      IRECTList all;
-      all.Add(g->GetBounds());
-      g->Draw(all);
-    }
-    return MaxDifference(UI(), ref, r.GetPadded(1.f));
+    IRECTList all;
+    all.Add(UI().GetBounds());
+    UI().Draw(all);
+    auto ref = ReferencePicture(Plug(), r, std::move(draw));
+    return MaxDifference([this](int x, int y) { return SurfaceRGB(UI(), x, y); }, *ref, r.GetPadded(1.f));
   }
 };
 } // namespace

@@ -16,6 +16,7 @@
 
 #include "GraphicsTestUtil.h"
 #include "IControls.h"
+#include "ReferencePicture.h"
 #include "VST2HostedPlugin.h"
 #include "VST3HostedPlugin.h"
 
@@ -29,16 +30,6 @@ constexpr int kBlock = 512;
 
 const IText kKnobText(17.f, COLOR_WHITE, "Poppins-Medium", EAlign::Center, EVAlign::Bottom);
 const IText kSliderText(17.f, COLOR_WHITE, "Poppins-Medium", EAlign::Far, EVAlign::Middle);
-
-class DrawFn : public IControl
-{
-public:
-  DrawFn(const IRECT& r, std::function<void(IGraphics&)> draw) : IControl(r), mDraw(std::move(draw)) {}
-  void Draw(IGraphics& g) override { mDraw(g); }
-
-private:
-  std::function<void(IGraphics&)> mDraw;
-};
 
 class X11EditorHost : public X11HostFixture, public ::testing::WithParamInterface<const char*>
 {
@@ -183,31 +174,16 @@ protected:
     return px;
   }
 
-  // Largest channel difference, inside r, between the screen and a reference
-  // picture of the background with a stand-in control drawing over r.
+  // Largest channel difference, inside r, between the screen and the
+  // reference picture.
   int DiffersFromReference(const IRECT& r, std::function<void(IGraphics&)> draw)
   {
     int w = 0, h = 0;
     const std::vector<uint32_t> screen = Screen(w, h);
     if (w != 700 || h != 470) return 256;
     TestDelegate delegate(0);
-    IGraphics ref(delegate, 700, 470);
-    ref.LoadFont("Poppins-Medium", "Poppins-Medium.ttf");
-    ref.AttachBackground("Background.png");
-    ref.AttachControl(new DrawFn(r, std::move(draw)));
-    IRECTList all;
-    all.Add(ref.GetBounds());
-    ref.Draw(all);
-    int worst = 0;
-    for (int y = int(r.T); y < int(r.B); ++y)
-      for (int x = int(r.L); x < int(r.R); ++x)
-      {
-        const IColor c = PixelAt(ref, x, y);
-        const uint32_t s = screen[static_cast<size_t>(y * w + x)];
-        worst = std::max({worst, std::abs(int(s >> 16 & 0xFF) - c.R), std::abs(int(s >> 8 & 0xFF) - c.G),
-                          std::abs(int(s & 0xFF) - c.B)});
-      }
-    return worst;
+    auto ref = ReferencePicture(delegate, r, std::move(draw));
+    return MaxDifference([&](int x, int y) { return screen[static_cast<size_t>(y * w + x)]; }, *ref, r);
   }
 
   int KnobDiffers(const char* strip, int nFrames, float x, int frame, const char* text)
