@@ -195,15 +195,15 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
   return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
-// Held by the decoding worker: embedded bytes (which live as long as the
-// process) or the file's bytes.
-std::shared_ptr<APIBitmap> DecodeLater(const uint8_t* data, size_t size, std::shared_ptr<std::vector<uint8_t>> file,
-                                       int resolution, const std::string& name)
+// The worker decodes its own copy of the bytes, whether embedded or read from
+// a file: it may run on after whoever registered them has let them go.
+std::shared_ptr<APIBitmap> DecodeLater(std::vector<uint8_t> bytes, int resolution, const std::string& name)
 {
   int width = 0, height = 0;
-  if (!PNGDecode::ReadSize(data, size, width, height)) return nullptr;
-  return std::make_shared<APIBitmap>(width, height, resolution, [data, size, file, name] {
-    cairo_surface_t* pSurface = PNGDecode::Decode(data, size);
+  if (!PNGDecode::ReadSize(bytes.data(), bytes.size(), width, height)) return nullptr;
+  auto pBytes = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+  return std::make_shared<APIBitmap>(width, height, resolution, [pBytes, name] {
+    cairo_surface_t* pSurface = PNGDecode::Decode(pBytes->data(), pBytes->size());
     if (!pSurface)
       std::fprintf(stderr, "Halvorine: image \"%s\" is not a readable PNG; it stays transparent\n", name.c_str());
     return pSurface;
@@ -214,10 +214,9 @@ std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale, const I
 {
   const std::string fileName = ScaledName(name, scale);
   const IGraphicsResources::Location loc = IGraphicsResources::Find(fileName, scope);
-  if (loc.data) return DecodeLater(loc.data, loc.size, nullptr, scale, fileName);
-  auto bytes = std::make_shared<std::vector<uint8_t>>();
-  if (!loc.path.empty() && ReadFile(loc.path, *bytes))
-    return DecodeLater(bytes->data(), bytes->size(), bytes, scale, loc.path);
+  if (loc.data) return DecodeLater(std::vector<uint8_t>(loc.data, loc.data + loc.size), scale, fileName);
+  std::vector<uint8_t> bytes;
+  if (!loc.path.empty() && ReadFile(loc.path, bytes)) return DecodeLater(std::move(bytes), scale, loc.path);
   return nullptr;
 }
 
