@@ -8,6 +8,7 @@
 //    strips), 20 ms later; a corner-resizer step to a new scale 60 ms.
 // BM_FirstOpening must run first (it is registered first): it alone sees the
 // images undecoded. Its counters give the memory the opened editor holds.
+// BM_FirstResizeStep, second, sees the first step away from scale 1.
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,23 @@ void BM_FirstOpening(benchmark::State& state)
   plug->DestroyGraphics();
 }
 BENCHMARK(BM_FirstOpening)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first step away from scale 1 in a process also decodes the whole
+// images (scale 1 draws from their halved copies): registered second.
+void BM_FirstResizeStep(benchmark::State& state)
+{
+  auto plug = MakeInstance();
+  IGraphics* g = plug->CreateGraphics();
+  g->OnFrame();
+  for (auto _ : state)
+  {
+    g->Resize(700, 470, 1.2f);
+    g->OnFrame();
+  }
+  state.counters["image_MB"] = double(BitmapCache::MemoryBytes()) / (1024.0 * 1024.0);
+  plug->DestroyGraphics();
+}
+BENCHMARK(BM_FirstResizeStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LaterOpening(benchmark::State& state)
 {

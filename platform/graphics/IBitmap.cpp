@@ -15,30 +15,75 @@
 #include "IGraphicsResources.h"
 #include "PNGDecode.h"
 
+namespace
+{
+cairo_surface_t* Transparent(int width, int height)
+{
+  return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height));
+}
+
+// Halving with a bilinear filter samples each output pixel at the corner of
+// its 2 x 2 source pixels: their exact average.
+cairo_surface_t* Halve(cairo_surface_t* pWhole)
+{
+  const int w = std::max(1, cairo_image_surface_get_width(pWhole) / 2);
+  const int h = std::max(1, cairo_image_surface_get_height(pWhole) / 2);
+  cairo_surface_t* pHalf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(pHalf);
+  cairo_scale(cr, 0.5, 0.5);
+  cairo_set_source_surface(cr, pWhole, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(pHalf);
+  return pHalf;
+}
+
+bool Fits(cairo_surface_t* pSurface, int width, int height)
+{
+  return pSurface && cairo_surface_status(pSurface) == CAIRO_STATUS_SUCCESS &&
+         cairo_image_surface_get_width(pSurface) == width && cairo_image_surface_get_height(pSurface) == height;
+}
+} // namespace
+
 APIBitmap::APIBitmap(cairo_surface_t* pSurface, int resolution)
   : mWidth(cairo_image_surface_get_width(pSurface)), mHeight(cairo_image_surface_get_height(pSurface)),
     mResolution(resolution > 0 ? resolution : 1)
 {
   std::promise<Decoded> ready;
-  ready.set_value(Decode([pSurface] { return pSurface; }, mWidth, mHeight, mResolution));
+  ready.set_value(Decoded{pSurface, mResolution == 2 ? Halve(pSurface) : nullptr});
   mPending = ready.get_future();
 }
 
-APIBitmap::APIBitmap(int width, int height, int resolution, std::function<cairo_surface_t*()> decode)
-  : mWidth(width), mHeight(height), mResolution(resolution > 0 ? resolution : 1)
+APIBitmap::APIBitmap(int width, int height, int resolution, PNGSource load, const std::string& name)
+  : mWidth(width), mHeight(height), mResolution(resolution > 0 ? resolution : 1), mName(name)
 {
-  const int res = mResolution;
+  auto decode = [this, load = std::move(load)] {
+    mPNG = load();
+    Decoded d;
+    if (mResolution == 2 && mPNG) d.half = PNGDecode::DecodeHalved(mPNG->data(), mPNG->size());
+    if (!Fits(d.half, std::max(1, mWidth / 2), std::max(1, mHeight / 2)))
+    {
+      // Not a double-resolution image, or one that cannot be read row pair
+      // by row pair (interlaced): the whole of it.
+      if (d.half) cairo_surface_destroy(d.half);
+      d.half = nullptr;
+      d.whole = DecodeWhole();
+      if (mResolution == 2) d.half = Halve(d.whole);
+    }
+    return d;
+  };
   try
   {
-    mPending = std::async(std::launch::async, [decode = std::move(decode), width, height, res] {
-      return Decode(decode, width, height, res);
-    });
+    mPending = std::async(std::launch::async, decode);
   }
   catch (const std::system_error&)
   {
     // No thread to be had: decode here and now.
     std::promise<Decoded> ready;
-    ready.set_value(Decode(decode, width, height, res));
+    ready.set_value(decode());
     mPending = ready.get_future();
   }
 }
@@ -46,58 +91,65 @@ APIBitmap::APIBitmap(int width, int height, int resolution, std::function<cairo_
 APIBitmap::~APIBitmap()
 {
   Ready();
+  if (mWholePending.valid())
+    if (cairo_surface_t* pUnused = mWholePending.get()) cairo_surface_destroy(pUnused);
   for (ScaledFrames& set : mScaled)
     for (cairo_surface_t* pFrame : set.frames)
       if (pFrame) cairo_surface_destroy(pFrame);
   if (mHalf) cairo_surface_destroy(mHalf);
-  cairo_surface_destroy(mSurface);
+  if (cairo_surface_t* pWhole = mSurface.load()) cairo_surface_destroy(pWhole);
 }
 
-APIBitmap::Decoded APIBitmap::Decode(const std::function<cairo_surface_t*()>& decode, int width, int height,
-                                     int resolution)
+cairo_surface_t* APIBitmap::DecodeWhole() const
 {
-  Decoded d;
-  d.surface = decode();
-  if (d.surface && (cairo_surface_status(d.surface) != CAIRO_STATUS_SUCCESS ||
-                    cairo_image_surface_get_width(d.surface) != width ||
-                    cairo_image_surface_get_height(d.surface) != height))
-  {
-    cairo_surface_destroy(d.surface);
-    d.surface = nullptr;
-  }
-  if (!d.surface) d.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height));
-  if (resolution == 2)
-  {
-    // Halving with a bilinear filter samples each output pixel at the corner
-    // of its 2 x 2 source pixels: their exact average.
-    const int hw = std::max(1, width / 2), hh = std::max(1, height / 2);
-    d.half = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, hw, hh);
-    cairo_t* cr = cairo_create(d.half);
-    cairo_scale(cr, 0.5, 0.5);
-    cairo_set_source_surface(cr, d.surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(d.half);
-  }
-  return d;
+  cairo_surface_t* pSurface = mPNG ? PNGDecode::Decode(mPNG->data(), mPNG->size()) : nullptr;
+  if (Fits(pSurface, mWidth, mHeight)) return pSurface;
+  if (pSurface) cairo_surface_destroy(pSurface);
+  std::fprintf(stderr, "Halvorine: image \"%s\" is not a readable PNG; it stays transparent\n", mName.c_str());
+  return Transparent(mWidth, mHeight);
 }
 
 void APIBitmap::Ready()
 {
   std::call_once(mReadyOnce, [this] {
     const Decoded d = mPending.get();
-    mSurface = d.surface;
+    mSurface.store(d.whole);
     mHalf = d.half;
+  });
+}
+
+void APIBitmap::PrefetchWhole()
+{
+  std::call_once(mPrefetchOnce, [this] {
+    try
+    {
+      mWholePending = std::async(std::launch::async, [this]() -> cairo_surface_t* {
+        Ready();
+        return mSurface.load() ? nullptr : DecodeWhole();
+      });
+    }
+    catch (const std::system_error&)
+    {
+      // No thread: Whole() decodes when it is needed.
+    }
+  });
+}
+
+void APIBitmap::Whole()
+{
+  Ready();
+  std::call_once(mWholeOnce, [this] {
+    if (mSurface.load()) return;
+    PrefetchWhole();
+    cairo_surface_t* pWhole = mWholePending.valid() ? mWholePending.get() : nullptr;
+    mSurface.store(pWhole ? pWhole : DecodeWhole());
   });
 }
 
 cairo_surface_t* APIBitmap::GetSurface()
 {
-  Ready();
-  return mSurface;
+  Whole();
+  return mSurface.load();
 }
 
 cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal, int frameIdx, float scale)
@@ -110,6 +162,7 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
   const int srcY = framesAreHorizontal ? 0 : h * frameIdx / nFrames;
   Ready();
   if (mHalf && scale == 1.f) return cairo_surface_create_for_rectangle(mHalf, srcX, srcY, fw, fh);
+  Whole();
 
   std::lock_guard<std::mutex> lock(mScaledMutex);
   ScaledFrames* pSet = nullptr;
@@ -138,7 +191,7 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
     const int tw = static_cast<int>(std::ceil(fw * scale - 1e-3f)), th = static_cast<int>(std::ceil(fh * scale - 1e-3f));
     pFrame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, tw), std::max(1, th));
     // Only this frame's pixels, padded at the edges: no bleeding from its neighbours.
-    cairo_surface_t* pSub = cairo_surface_create_for_rectangle(mSurface, srcX * mResolution, srcY * mResolution,
+    cairo_surface_t* pSub = cairo_surface_create_for_rectangle(mSurface.load(), srcX * mResolution, srcY * mResolution,
                                                                fw * mResolution, fh * mResolution);
     cairo_t* cr = cairo_create(pFrame);
     cairo_scale(cr, double(scale) / mResolution, double(scale) / mResolution);
@@ -161,7 +214,7 @@ size_t APIBitmap::MemoryBytes()
                     : size_t(0);
   };
   Ready();
-  size_t total = bytes(mSurface) + bytes(mHalf);
+  size_t total = bytes(mHalf) + bytes(mSurface.load());
   std::lock_guard<std::mutex> lock(mScaledMutex);
   for (const ScaledFrames& set : mScaled)
     for (cairo_surface_t* pFrame : set.frames) total += bytes(pFrame);
@@ -185,39 +238,39 @@ std::string ScaledName(const std::string& name, int scale)
   return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
+// The file's first count bytes (all of them for count 0); empty on failure.
+std::vector<uint8_t> ReadFile(const std::string& path, size_t count = 0)
 {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size <= 0) return false;
-  bytes.resize(static_cast<size_t>(size));
+  if (size <= 0) return {};
+  std::vector<uint8_t> bytes(count ? std::min(count, static_cast<size_t>(size)) : static_cast<size_t>(size));
   in.seekg(0);
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return {};
+  return bytes;
 }
 
-// The worker decodes its own copy of the bytes, whether embedded or read from
-// a file: it may run on after whoever registered them has let them go.
-std::shared_ptr<APIBitmap> DecodeLater(std::vector<uint8_t> bytes, int resolution, const std::string& name)
-{
-  int width = 0, height = 0;
-  if (!PNGDecode::ReadSize(bytes.data(), bytes.size(), width, height)) return nullptr;
-  auto pBytes = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
-  return std::make_shared<APIBitmap>(width, height, resolution, [pBytes, name] {
-    cairo_surface_t* pSurface = PNGDecode::Decode(pBytes->data(), pBytes->size());
-    if (!pSurface)
-      std::fprintf(stderr, "Halvorine: image \"%s\" is not a readable PNG; it stays transparent\n", name.c_str());
-    return pSurface;
-  });
-}
-
+// The decoding worker reads a file itself; embedded bytes are copied first,
+// since the worker may run on after whoever registered them has let them go.
+// The image keeps the bytes: its whole may be decoded from them later.
 std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale, const IGraphicsResources::Scope& scope)
 {
+  constexpr size_t kHeaderBytes = 24;
   const std::string fileName = ScaledName(name, scale);
   const IGraphicsResources::Location loc = IGraphicsResources::Find(fileName, scope);
-  if (loc.data) return DecodeLater(std::vector<uint8_t>(loc.data, loc.data + loc.size), scale, fileName);
-  std::vector<uint8_t> bytes;
-  if (!loc.path.empty() && ReadFile(loc.path, bytes)) return DecodeLater(std::move(bytes), scale, loc.path);
-  return nullptr;
+  int width = 0, height = 0;
+  if (loc.data)
+  {
+    if (!PNGDecode::ReadSize(loc.data, loc.size, width, height)) return nullptr;
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(loc.data, loc.data + loc.size);
+    return std::make_shared<APIBitmap>(width, height, scale, [bytes] { return bytes; }, fileName);
+  }
+  if (loc.path.empty()) return nullptr;
+  const std::vector<uint8_t> header = ReadFile(loc.path, kHeaderBytes);
+  if (!PNGDecode::ReadSize(header.data(), header.size(), width, height)) return nullptr;
+  const std::string path = loc.path;
+  return std::make_shared<APIBitmap>(
+    width, height, scale, [path] { return std::make_shared<const std::vector<uint8_t>>(ReadFile(path)); }, path);
 }
 
 constexpr int kMaxResolution = 4;
@@ -269,6 +322,13 @@ int Size()
 {
   std::lock_guard<std::mutex> lock(sCacheMutex);
   return static_cast<int>(sCache.size());
+}
+
+void PrefetchWhole()
+{
+  std::lock_guard<std::mutex> lock(sCacheMutex);
+  for (auto& entry : sCache)
+    if (entry.second->GetResolution() == 2) entry.second->PrefetchWhole();
 }
 
 size_t MemoryBytes()

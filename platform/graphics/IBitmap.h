@@ -5,6 +5,7 @@
 // ("Knob@2x.png" has resolution 2). Frames of a strip are stacked vertically
 // or laid side by side.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -17,37 +18,43 @@
 
 typedef struct _cairo_surface cairo_surface_t;
 
-// Decoded pixels (a cairo image surface, ARGB32 premultiplied). An image
-// loaded from a PNG is decoded on a worker thread, so that the images an
-// editor loads one after another decode side by side; its size is known at
-// once (from the PNG header) and the first look at its pixels waits for them.
+// Decoded pixels (cairo image surfaces, ARGB32 premultiplied). An image
+// loaded from a PNG decodes on a worker thread, so that the images an editor
+// loads one after another decode side by side; its size is known at once
+// (from the PNG header) and the first look at its pixels waits for them. A
+// double-resolution image is decoded halved there, which is what drawing at
+// scale 1 needs; the whole image is decoded from the kept PNG bytes the first
+// time anything needs it (another scale, or drawing from the source pixels).
 class APIBitmap
 {
 public:
   // Pixels at hand: takes ownership of one reference to the surface.
   APIBitmap(cairo_surface_t* pSurface, int resolution);
-  // Pixels to come: decode() runs on a worker thread and returns a surface of
-  // width x height (or nullptr on failure: the image is then transparent).
-  APIBitmap(int width, int height, int resolution, std::function<cairo_surface_t*()> decode);
+  // Pixels to come from PNG bytes of the given size (stored pixels), which
+  // load() provides on the worker thread.
+  using PNGSource = std::function<std::shared_ptr<const std::vector<uint8_t>>()>;
+  APIBitmap(int width, int height, int resolution, PNGSource load, const std::string& name);
   ~APIBitmap();
   APIBitmap(const APIBitmap&) = delete;
   APIBitmap& operator=(const APIBitmap&) = delete;
 
+  // The whole image, at its stored resolution.
   cairo_surface_t* GetSurface();
+  // Starts decoding the whole image on a worker thread, if nothing has yet.
+  void PrefetchWhole();
   int PixelWidth() const { return mWidth; }
   int PixelHeight() const { return mHeight; }
   int GetResolution() const { return mResolution; } // stored pixels per logical pixel
 
   // Frame frameIdx (zero-based) of this image seen as a strip of nFrames, for
   // drawing at `scale` device pixels per logical pixel, so that redraws only
-  // copy. A double-resolution image is also kept halved (made with the
-  // decoding, once), which serves every frame at scale 1 without further
-  // memory; other scales resample a frame with a good filter on first use
-  // and keep the two most recently used scales. Returns a new reference (the
-  // caller destroys it), or nullptr for a frame out of range.
+  // copy. At scale 1 a double-resolution image serves every frame from its
+  // halved copy; other scales resample a frame with a good filter on first
+  // use and keep the two most recently used scales. Returns a new reference
+  // (the caller destroys it), or nullptr for a frame out of range.
   cairo_surface_t* GetScaledFrame(int nFrames, bool framesAreHorizontal, int frameIdx, float scale);
-  // Bytes of pixels held: the decoded image, its halved copy and every
-  // resampled frame kept.
+  // Bytes of pixels held: the halved copy, the whole image once decoded, and
+  // every resampled frame kept.
   size_t MemoryBytes();
 
 private:
@@ -61,18 +68,23 @@ private:
   };
   struct Decoded
   {
-    cairo_surface_t* surface = nullptr;
+    cairo_surface_t* whole = nullptr;
     cairo_surface_t* half = nullptr;
   };
-  static Decoded Decode(const std::function<cairo_surface_t*()>& decode, int width, int height, int resolution);
   // Waits for the worker (once) and takes its result.
   void Ready();
+  // Ready, and the whole image decoded (once).
+  void Whole();
+  cairo_surface_t* DecodeWhole() const;
 
   int mWidth, mHeight, mResolution;
-  std::once_flag mReadyOnce;
+  std::shared_ptr<const std::vector<uint8_t>> mPNG; // set by the worker, kept for the whole image
+  std::string mName;
+  std::once_flag mReadyOnce, mWholeOnce, mPrefetchOnce;
   std::future<Decoded> mPending;
-  cairo_surface_t* mSurface = nullptr;
-  cairo_surface_t* mHalf = nullptr; // double-resolution images only
+  std::future<cairo_surface_t*> mWholePending; // PrefetchWhole's worker
+  std::atomic<cairo_surface_t*> mSurface{nullptr}; // the whole image, once decoded
+  cairo_surface_t* mHalf = nullptr;    // double-resolution images only
   std::mutex mScaledMutex; // editors of several instances share the image
   std::vector<ScaledFrames> mScaled;
   uint64_t mUseCounter = 0;
@@ -118,6 +130,10 @@ std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale,
 std::shared_ptr<APIBitmap> DecodePNG(const void* pData, size_t size, int resolution);
 void Clear();
 int Size();
+// Starts decoding the whole of every cached double-resolution image (drawing
+// at scale 1 needs only their halved copies): for a surface about to draw
+// at another scale, so they decode side by side rather than one by one.
+void PrefetchWhole();
 // Pixel bytes of every cached image (MemoryBytes of each).
 size_t MemoryBytes();
 } // namespace BitmapCache

@@ -64,6 +64,7 @@ void IGraphics::Resize(int w, int h, float scale)
   mWidth = w;
   mHeight = h;
   mDrawScale = scale;
+  if (GetBackingPixelScale() != 1.f) BitmapCache::PrefetchWhole();
   EnsureSurface();
   if (mCornerResizer) mCornerResizer->OnRescale();
   mDelegate.EditorResizeFromUI(WindowWidth(), WindowHeight());
@@ -77,6 +78,7 @@ void IGraphics::SetScreenScale(float scale)
 {
   if (!(scale > 0.f) || !std::isfinite(scale) || scale == mScreenScale) return;
   mScreenScale = scale;
+  if (GetBackingPixelScale() != 1.f) BitmapCache::PrefetchWhole();
   EnsureSurface();
   ForAllControls([](IControl* pControl) { pControl->OnRescale(); });
   PlatformResize();

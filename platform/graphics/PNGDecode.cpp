@@ -1,5 +1,6 @@
 #include "PNGDecode.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -43,26 +44,50 @@ bool LittleEndian()
   std::memcpy(&first, &probe, 1);
   return first == 1;
 }
-} // namespace
 
-namespace PNGDecode
+// Premultiplies a row of native-endian ARGB words in place.
+void PremultiplyRow(uint32_t* px, int width)
 {
-bool ReadSize(const uint8_t* data, size_t size, int& width, int& height)
-{
-  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (!data || size < 24 || std::memcmp(data, kSignature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
-    return false;
-  const uint32_t w = Big32(data + 16), h = Big32(data + 20);
-  if (w == 0 || h == 0 || w > 32767 || h > 32767) return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
+  for (int x = 0; x < width; ++x)
+  {
+    const uint32_t p = px[x];
+    const unsigned alpha = p >> 24;
+    if (alpha == 255) continue;
+    if (alpha == 0)
+    {
+      px[x] = 0;
+      continue;
+    }
+    px[x] = alpha << 24 | uint32_t(Premultiply(p >> 16 & 0xFF, alpha)) << 16 |
+            uint32_t(Premultiply(p >> 8 & 0xFF, alpha)) << 8 | Premultiply(p & 0xFF, alpha);
+  }
 }
 
-cairo_surface_t* Decode(const uint8_t* data, size_t size)
+// out[x] := the average of the 2 x 2 pixels of rows a and b at 2x (each of the
+// four bytes, rounded): the exact box filter for halving.
+void AverageRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int outWidth)
+{
+  for (int x = 0; x < outWidth; ++x)
+  {
+    const uint32_t p[4] = {a[2 * x], a[2 * x + 1], b[2 * x], b[2 * x + 1]};
+    uint32_t v = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+      const uint32_t sum = (p[0] >> shift & 0xFF) + (p[1] >> shift & 0xFF) + (p[2] >> shift & 0xFF) +
+                           (p[3] >> shift & 0xFF) + 2;
+      v |= (sum >> 2) << shift;
+    }
+    out[x] = v;
+  }
+}
+
+// Decodes the whole image, or (halved) each 2 x 2 block of it averaged into
+// one pixel, row pair by row pair, so the full image never exists in memory.
+cairo_surface_t* DecodeScaled(const uint8_t* data, size_t size, bool halved)
 {
   int width = 0, height = 0;
-  if (!ReadSize(data, size, width, height)) return nullptr;
+  if (!PNGDecode::ReadSize(data, size, width, height)) return nullptr;
+  const int outW = halved ? std::max(1, width / 2) : width, outH = halved ? std::max(1, height / 2) : height;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info)
@@ -72,6 +97,9 @@ cairo_surface_t* Decode(const uint8_t* data, size_t size)
   }
   Reader reader{data, size, 0};
   cairo_surface_t* volatile surface = nullptr;
+  // Sized before the jump point, so a failure leaves them as they were.
+  std::vector<uint32_t> pairs(halved ? 2 * static_cast<size_t>(width) : 0); // the rows of one output row
+  std::vector<png_bytep> rows(halved ? 0 : static_cast<size_t>(height));
   if (setjmp(png_jmpbuf(png)))
   {
     png_destroy_read_struct(&png, &info, nullptr);
@@ -96,39 +124,58 @@ cairo_surface_t* Decode(const uint8_t* data, size_t size)
     png_set_bgr(png);
   else
     png_set_swap_alpha(png);
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
+  if (halved && passes > 1) png_longjmp(png, 1); // row pairs need rows in order
 
-  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, outW, outH);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) png_longjmp(png, 1);
   cairo_surface_flush(surface);
   unsigned char* pixels = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  std::vector<png_bytep> rows(static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = pixels + static_cast<size_t>(y) * stride;
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-
-  // Cairo's pixels are premultiplied native-endian ARGB words.
-  for (int y = 0; y < height; ++y)
+  const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+  if (!halved)
   {
-    auto* px = reinterpret_cast<uint32_t*>(rows[static_cast<size_t>(y)]);
-    for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = pixels + static_cast<size_t>(y) * stride;
+    png_read_image(png, rows.data());
+    for (int y = 0; y < height; ++y) PremultiplyRow(reinterpret_cast<uint32_t*>(rows[static_cast<size_t>(y)]), width);
+  }
+  else
+  {
+    uint32_t* a = pairs.data();
+    uint32_t* b = a + width;
+    for (int y = 0; y < height; ++y)
     {
-      const uint32_t p = px[x];
-      const unsigned alpha = p >> 24;
-      if (alpha == 255) continue;
-      if (alpha == 0)
-      {
-        px[x] = 0;
-        continue;
-      }
-      px[x] = alpha << 24 | uint32_t(Premultiply(p >> 16 & 0xFF, alpha)) << 16 |
-              uint32_t(Premultiply(p >> 8 & 0xFF, alpha)) << 8 | Premultiply(p & 0xFF, alpha);
+      uint32_t* row = (y % 2 == 0) ? a : b;
+      png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
+      if (y % 2 == 0 || y / 2 >= outH) continue;
+      PremultiplyRow(a, width);
+      PremultiplyRow(b, width);
+      AverageRows(a, b, reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y / 2) * stride), outW);
     }
   }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
   cairo_surface_mark_dirty(surface);
   return surface;
 }
+} // namespace
+
+namespace PNGDecode
+{
+bool ReadSize(const uint8_t* data, size_t size, int& width, int& height)
+{
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!data || size < 24 || std::memcmp(data, kSignature, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0)
+    return false;
+  const uint32_t w = Big32(data + 16), h = Big32(data + 20);
+  if (w == 0 || h == 0 || w > 32767 || h > 32767) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+cairo_surface_t* Decode(const uint8_t* data, size_t size) { return DecodeScaled(data, size, false); }
+
+cairo_surface_t* DecodeHalved(const uint8_t* data, size_t size) { return DecodeScaled(data, size, true); }
+
 } // namespace PNGDecode
