@@ -16,7 +16,8 @@ const HostCommand kCommands[] = {
    "process an audio file and report peaks, gain reduction and latency", CommandRender},
   {"gen", "gen OUT.wav [--channels N] [--seconds S] [--rate HZ] [--seed N]",
    "write a music-like multichannel test signal", CommandGen},
-  {"editor", "editor PLUGIN [--screenshot FILE.png] [--after MS]", "open the editor in a window; save a screenshot", CommandEditor},
+  {"editor", "editor PLUGIN [--play IN.wav] [--set NAME=VALUE]... [--screenshot FILE.png] [--after MS]",
+   "open the editor in a window, optionally while a file plays; save a screenshot", CommandEditor},
 };
 
 void PrintUsage(std::ostream& out)

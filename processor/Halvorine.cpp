@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "HalvorineEditor.h"
+
 namespace
 {
 constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
@@ -15,6 +17,8 @@ Halvorine::Halvorine(const InstanceInfo& info)
   // parameter sweep after construction).
   InitMembers();
   DeclareParams();
+  mMakeGraphicsFunc = [this]() { return MakeEditorGraphics(*this); };
+  mLayoutFunc = [this](IGraphics* pGraphics) { LayoutEditor(*this, pGraphics); };
   mDelayComp = std::make_unique<FIRDelayComp12>();
   MakeDefaultPreset("Default", 1);
 }

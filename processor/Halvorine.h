@@ -70,6 +70,11 @@ public:
   void OnReset() override;
   void OnActivate(bool active) override;
 
+  // Editor side (editor/): the 20 ms indicator refresh on the main thread,
+  // and the editor-side parameter hook, which has nothing to do.
+  void OnIdle() override;
+  void OnParamChangeUI(int paramIdx, EParamSource source) override;
+
   // State kept from block to block, per channel c (index 0 is channel 1):
   //   mLookAheadBuf[c]       driven samples (linear): a ring of mLookAheadLen +
   //                          kChunk frames, between a guard slot and kReadPast
@@ -143,8 +148,8 @@ public:
   int mLatencySamples = 0;
   AtomicBool mBypass{false};
   AtomicBool mReleaseCurveB{false};
-  AtomicBool mMetersReady{false};
-  bool mSendParamsOnIdle = false;
+  AtomicBool mMetersReady{false};     // raised by each block's end, lowered by the refresh
+  bool mSendParamsOnIdle = false;      // main thread only: the VST2 build's one-time push is due
 
 private:
   friend struct LimiterTestAccess; // tests: internal counters

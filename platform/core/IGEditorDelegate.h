@@ -22,6 +22,8 @@ public:
   void* OpenWindow(void* pParent) override;
   void CloseWindow() override;
   void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override;
+  // Redraws every control bound to paramIdx, whatever its value.
+  void RedrawParamControls(int paramIdx);
 
   IGraphics* GetUI() const { return mGraphics; }
   // Creates the surface (no window) and runs the layout: what OpenWindow does

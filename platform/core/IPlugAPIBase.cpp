@@ -22,7 +22,11 @@ void IPlugAPIBase::OnTimer(Timer&)
   for (int i = 0; i < NParams(); ++i)
   {
     if (mParamChangedByHost[i].exchange(false, std::memory_order_relaxed))
+    {
       SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
+      // Also where the position stands still: a value text may have changed.
+      RedrawParamControls(i);
+    }
   }
   OnIdle();
 }

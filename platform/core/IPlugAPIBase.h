@@ -17,7 +17,7 @@ public:
   // Main-thread idle hook, called last by each 20 ms timer tick.
   virtual void OnIdle() {}
   // Timer tick: host parameter changes queued for the editor reach the
-  // controls bound to them, then OnIdle.
+  // controls bound to them (which redraw), then OnIdle.
   virtual void OnTimer(Timer& timer);
   // Marks a parameter the host changed off the main thread, so the next tick
   // shows it in the editor. Any thread; out-of-range indices are ignored.

@@ -4,26 +4,152 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <tuple>
 #include <mutex>
 #include <utility>
 
 #include <cairo.h>
 
 #include "IGraphicsResources.h"
+#include "PNGDecode.h"
+
+namespace
+{
+cairo_surface_t* Transparent(int width, int height)
+{
+  return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height));
+}
+
+// Halving with a bilinear filter samples each output pixel at the corner of
+// its 2 x 2 source pixels: their exact average.
+cairo_surface_t* Halve(cairo_surface_t* pWhole)
+{
+  const int w = std::max(1, cairo_image_surface_get_width(pWhole) / 2);
+  const int h = std::max(1, cairo_image_surface_get_height(pWhole) / 2);
+  cairo_surface_t* pHalf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(pHalf);
+  cairo_scale(cr, 0.5, 0.5);
+  cairo_set_source_surface(cr, pWhole, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(pHalf);
+  return pHalf;
+}
+
+bool Fits(cairo_surface_t* pSurface, int width, int height)
+{
+  return pSurface && cairo_surface_status(pSurface) == CAIRO_STATUS_SUCCESS &&
+         cairo_image_surface_get_width(pSurface) == width && cairo_image_surface_get_height(pSurface) == height;
+}
+} // namespace
 
 APIBitmap::APIBitmap(cairo_surface_t* pSurface, int resolution)
-  : mSurface(pSurface), mWidth(cairo_image_surface_get_width(pSurface)),
-    mHeight(cairo_image_surface_get_height(pSurface)), mResolution(resolution > 0 ? resolution : 1)
+  : mWidth(cairo_image_surface_get_width(pSurface)), mHeight(cairo_image_surface_get_height(pSurface)),
+    mResolution(resolution > 0 ? resolution : 1)
 {
+  std::promise<Decoded> ready;
+  ready.set_value(Decoded{pSurface, mResolution == 2 ? Halve(pSurface) : nullptr});
+  mPending = ready.get_future();
+}
+
+APIBitmap::APIBitmap(int width, int height, int resolution, PNGSource load, const std::string& name)
+  : mWidth(width), mHeight(height), mResolution(resolution > 0 ? resolution : 1), mName(name)
+{
+  auto decode = [this, load = std::move(load)] {
+    mPNG = load();
+    Decoded d;
+    if (mResolution == 2 && mPNG) d.half = PNGDecode::DecodeHalved(mPNG->data(), mPNG->size());
+    if (!Fits(d.half, std::max(1, mWidth / 2), std::max(1, mHeight / 2)))
+    {
+      // Not a double-resolution image, or one that cannot be read row pair
+      // by row pair (interlaced): the whole of it.
+      if (d.half) cairo_surface_destroy(d.half);
+      d.half = nullptr;
+      d.whole = DecodeWhole();
+      if (mResolution == 2) d.half = Halve(d.whole);
+    }
+    return d;
+  };
+  try
+  {
+    mPending = std::async(std::launch::async, decode);
+  }
+  catch (const std::system_error&)
+  {
+    // No thread to be had: decode here and now.
+    std::promise<Decoded> ready;
+    ready.set_value(decode());
+    mPending = ready.get_future();
+  }
 }
 
 APIBitmap::~APIBitmap()
 {
+  Ready();
+  if (mWholePending.valid())
+    if (cairo_surface_t* pUnused = mWholePending.get()) cairo_surface_destroy(pUnused);
   for (ScaledFrames& set : mScaled)
     for (cairo_surface_t* pFrame : set.frames)
       if (pFrame) cairo_surface_destroy(pFrame);
-  cairo_surface_destroy(mSurface);
+  if (mHalf) cairo_surface_destroy(mHalf);
+  if (cairo_surface_t* pWhole = mSurface.load()) cairo_surface_destroy(pWhole);
+}
+
+cairo_surface_t* APIBitmap::DecodeWhole() const
+{
+  cairo_surface_t* pSurface = mPNG ? PNGDecode::Decode(mPNG->data(), mPNG->size()) : nullptr;
+  if (Fits(pSurface, mWidth, mHeight)) return pSurface;
+  if (pSurface) cairo_surface_destroy(pSurface);
+  std::fprintf(stderr, "Halvorine: image \"%s\" is not a readable PNG; it stays transparent\n", mName.c_str());
+  return Transparent(mWidth, mHeight);
+}
+
+void APIBitmap::Ready()
+{
+  std::call_once(mReadyOnce, [this] {
+    const Decoded d = mPending.get();
+    mSurface.store(d.whole);
+    mHalf = d.half;
+  });
+}
+
+void APIBitmap::PrefetchWhole()
+{
+  std::call_once(mPrefetchOnce, [this] {
+    try
+    {
+      mWholePending = std::async(std::launch::async, [this]() -> cairo_surface_t* {
+        Ready();
+        return mSurface.load() ? nullptr : DecodeWhole();
+      });
+    }
+    catch (const std::system_error&)
+    {
+      // No thread: Whole() decodes when it is needed.
+    }
+  });
+}
+
+void APIBitmap::Whole()
+{
+  Ready();
+  std::call_once(mWholeOnce, [this] {
+    if (mSurface.load()) return;
+    PrefetchWhole();
+    cairo_surface_t* pWhole = mWholePending.valid() ? mWholePending.get() : nullptr;
+    mSurface.store(pWhole ? pWhole : DecodeWhole());
+  });
+}
+
+cairo_surface_t* APIBitmap::GetSurface()
+{
+  Whole();
+  return mSurface.load();
 }
 
 cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal, int frameIdx, float scale)
@@ -32,6 +158,11 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
   const int w = mWidth / mResolution, h = mHeight / mResolution; // logical
   const int fw = framesAreHorizontal ? w / nFrames : w, fh = framesAreHorizontal ? h : h / nFrames;
   if (fw <= 0 || fh <= 0) return nullptr;
+  const int srcX = framesAreHorizontal ? w * frameIdx / nFrames : 0;
+  const int srcY = framesAreHorizontal ? 0 : h * frameIdx / nFrames;
+  Ready();
+  if (mHalf && scale == 1.f) return cairo_surface_create_for_rectangle(mHalf, srcX, srcY, fw, fh);
+  Whole();
 
   std::lock_guard<std::mutex> lock(mScaledMutex);
   ScaledFrames* pSet = nullptr;
@@ -57,12 +188,10 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
   cairo_surface_t*& pFrame = pSet->frames[frameIdx];
   if (!pFrame)
   {
-    const int srcX = framesAreHorizontal ? w * frameIdx / nFrames : 0;
-    const int srcY = framesAreHorizontal ? 0 : h * frameIdx / nFrames;
     const int tw = static_cast<int>(std::ceil(fw * scale - 1e-3f)), th = static_cast<int>(std::ceil(fh * scale - 1e-3f));
     pFrame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, tw), std::max(1, th));
     // Only this frame's pixels, padded at the edges: no bleeding from its neighbours.
-    cairo_surface_t* pSub = cairo_surface_create_for_rectangle(mSurface, srcX * mResolution, srcY * mResolution,
+    cairo_surface_t* pSub = cairo_surface_create_for_rectangle(mSurface.load(), srcX * mResolution, srcY * mResolution,
                                                                fw * mResolution, fh * mResolution);
     cairo_t* cr = cairo_create(pFrame);
     cairo_scale(cr, double(scale) / mResolution, double(scale) / mResolution);
@@ -77,6 +206,21 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
   return cairo_surface_reference(pFrame);
 }
 
+size_t APIBitmap::MemoryBytes()
+{
+  auto bytes = [](cairo_surface_t* pSurface) {
+    return pSurface ? static_cast<size_t>(cairo_image_surface_get_stride(pSurface)) *
+                        static_cast<size_t>(cairo_image_surface_get_height(pSurface))
+                    : size_t(0);
+  };
+  Ready();
+  size_t total = bytes(mHalf) + bytes(mSurface.load());
+  std::lock_guard<std::mutex> lock(mScaledMutex);
+  for (const ScaledFrames& set : mScaled)
+    for (cairo_surface_t* pFrame : set.frames) total += bytes(pFrame);
+  return total;
+}
+
 IBitmap::IBitmap(std::shared_ptr<APIBitmap> pAPIBitmap, int nFrames, bool framesAreHorizontal, const std::string& name)
   : mAPIBitmap(std::move(pAPIBitmap)), mN(nFrames > 0 ? nFrames : 1), mFramesAreHorizontal(framesAreHorizontal),
     mResourceName(name)
@@ -85,32 +229,6 @@ IBitmap::IBitmap(std::shared_ptr<APIBitmap> pAPIBitmap, int nFrames, bool frames
 
 namespace
 {
-struct MemoryReader
-{
-  const unsigned char* data;
-  size_t size;
-  size_t pos;
-};
-
-cairo_status_t ReadFromMemory(void* closure, unsigned char* out, unsigned int length)
-{
-  auto* pReader = static_cast<MemoryReader*>(closure);
-  if (pReader->size - pReader->pos < length) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(out, pReader->data + pReader->pos, length);
-  pReader->pos += length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
-std::shared_ptr<APIBitmap> Adopt(cairo_surface_t* pSurface, int resolution)
-{
-  if (cairo_surface_status(pSurface) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(pSurface) <= 0)
-  {
-    cairo_surface_destroy(pSurface);
-    return nullptr;
-  }
-  return std::make_shared<APIBitmap>(pSurface, resolution);
-}
-
 // "Knob.png", 2 -> "Knob@2x.png"; scale 1 keeps the name.
 std::string ScaledName(const std::string& name, int scale)
 {
@@ -120,41 +238,69 @@ std::string ScaledName(const std::string& name, int scale)
   return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
 }
 
-std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale)
+// The file's first count bytes (all of them for count 0); empty on failure.
+std::vector<uint8_t> ReadFile(const std::string& path, size_t count = 0)
 {
-  const IGraphicsResources::Location loc = IGraphicsResources::Find(ScaledName(name, scale));
-  if (loc.data) return BitmapCache::DecodePNG(loc.data, loc.size, scale);
-  if (!loc.path.empty()) return Adopt(cairo_image_surface_create_from_png(loc.path.c_str()), scale);
-  return nullptr;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size <= 0) return {};
+  std::vector<uint8_t> bytes(count ? std::min(count, static_cast<size_t>(size)) : static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return {};
+  return bytes;
+}
+
+// The decoding worker reads a file itself; embedded bytes are copied first,
+// since the worker may run on after whoever registered them has let them go.
+// The image keeps the bytes: its whole may be decoded from them later.
+std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale, const IGraphicsResources::Scope& scope)
+{
+  constexpr size_t kHeaderBytes = 24;
+  const std::string fileName = ScaledName(name, scale);
+  const IGraphicsResources::Location loc = IGraphicsResources::Find(fileName, scope);
+  int width = 0, height = 0;
+  if (loc.data)
+  {
+    if (!PNGDecode::ReadSize(loc.data, loc.size, width, height)) return nullptr;
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(loc.data, loc.data + loc.size);
+    return std::make_shared<APIBitmap>(width, height, scale, [bytes] { return bytes; }, fileName);
+  }
+  if (loc.path.empty()) return nullptr;
+  const std::vector<uint8_t> header = ReadFile(loc.path, kHeaderBytes);
+  if (!PNGDecode::ReadSize(header.data(), header.size(), width, height)) return nullptr;
+  const std::string path = loc.path;
+  return std::make_shared<APIBitmap>(
+    width, height, scale, [path] { return std::make_shared<const std::vector<uint8_t>>(ReadFile(path)); }, path);
 }
 
 constexpr int kMaxResolution = 4;
 
 std::mutex sCacheMutex;
-std::map<std::pair<std::string, int>, std::shared_ptr<APIBitmap>> sCache;
+// Key: name, target scale, bundle identifier, shared-resources sub-path.
+using CacheKey = std::tuple<std::string, int, std::string, std::string>;
+std::map<CacheKey, std::shared_ptr<APIBitmap>> sCache;
 } // namespace
 
 namespace BitmapCache
 {
 std::shared_ptr<APIBitmap> DecodePNG(const void* pData, size_t size, int resolution)
 {
-  if (!pData || size == 0) return nullptr;
-  MemoryReader reader{static_cast<const unsigned char*>(pData), size, 0};
-  return Adopt(cairo_image_surface_create_from_png_stream(ReadFromMemory, &reader), resolution);
+  cairo_surface_t* pSurface = PNGDecode::Decode(static_cast<const uint8_t*>(pData), size);
+  return pSurface ? std::make_shared<APIBitmap>(pSurface, resolution) : nullptr;
 }
 
-std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale)
+std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale, const IGraphicsResources::Scope& scope)
 {
   if (targetScale < 1) targetScale = 1;
   std::lock_guard<std::mutex> lock(sCacheMutex);
-  auto key = std::make_pair(name, targetScale);
+  const CacheKey key(name, targetScale, scope.bundleID, scope.sharedSubPath);
   auto it = sCache.find(key);
   if (it != sCache.end()) return it->second;
 
   std::shared_ptr<APIBitmap> pBitmap;
   // The wanted resolution or finer first (scaled down when drawn), then coarser.
-  for (int s = targetScale; !pBitmap && s <= kMaxResolution; s++) pBitmap = LoadScale(name, s);
-  for (int s = targetScale - 1; !pBitmap && s >= 1; s--) pBitmap = LoadScale(name, s);
+  for (int s = targetScale; !pBitmap && s <= kMaxResolution; s++) pBitmap = LoadScale(name, s, scope);
+  for (int s = targetScale - 1; !pBitmap && s >= 1; s--) pBitmap = LoadScale(name, s, scope);
 
   if (!pBitmap)
   {
@@ -176,5 +322,20 @@ int Size()
 {
   std::lock_guard<std::mutex> lock(sCacheMutex);
   return static_cast<int>(sCache.size());
+}
+
+void PrefetchWhole()
+{
+  std::lock_guard<std::mutex> lock(sCacheMutex);
+  for (auto& entry : sCache)
+    if (entry.second->GetResolution() == 2) entry.second->PrefetchWhole();
+}
+
+size_t MemoryBytes()
+{
+  std::lock_guard<std::mutex> lock(sCacheMutex);
+  size_t total = 0;
+  for (auto& entry : sCache) total += entry.second->MemoryBytes();
+  return total;
 }
 } // namespace BitmapCache

@@ -5,35 +5,57 @@
 // ("Knob@2x.png" has resolution 2). Frames of a strip are stacked vertically
 // or laid side by side.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "IGraphicsResources.h"
+
 typedef struct _cairo_surface cairo_surface_t;
 
-// Decoded pixels (a cairo image surface, ARGB32 premultiplied).
+// Decoded pixels (cairo image surfaces, ARGB32 premultiplied). An image
+// loaded from a PNG decodes on a worker thread, so that the images an editor
+// loads one after another decode side by side; its size is known at once
+// (from the PNG header) and the first look at its pixels waits for them. A
+// double-resolution image is decoded halved there, which is what drawing at
+// scale 1 needs; the whole image is decoded from the kept PNG bytes the first
+// time anything needs it (another scale, or drawing from the source pixels).
 class APIBitmap
 {
 public:
-  // Takes ownership of one reference to the surface.
+  // Pixels at hand: takes ownership of one reference to the surface.
   APIBitmap(cairo_surface_t* pSurface, int resolution);
+  // Pixels to come from PNG bytes of the given size (stored pixels), which
+  // load() provides on the worker thread.
+  using PNGSource = std::function<std::shared_ptr<const std::vector<uint8_t>>()>;
+  APIBitmap(int width, int height, int resolution, PNGSource load, const std::string& name);
   ~APIBitmap();
   APIBitmap(const APIBitmap&) = delete;
   APIBitmap& operator=(const APIBitmap&) = delete;
 
-  cairo_surface_t* GetSurface() const { return mSurface; }
+  // The whole image, at its stored resolution.
+  cairo_surface_t* GetSurface();
+  // Starts decoding the whole image on a worker thread, if nothing has yet.
+  void PrefetchWhole();
   int PixelWidth() const { return mWidth; }
   int PixelHeight() const { return mHeight; }
   int GetResolution() const { return mResolution; } // stored pixels per logical pixel
 
-  // Frame frameIdx (zero-based) of this image seen as a strip of nFrames,
-  // resampled once with a good filter for drawing at `scale` device pixels per
-  // logical pixel, so that redraws only copy. Built on first use; the two most
-  // recently used scales are kept. Returns a new reference (the caller
-  // destroys it), or nullptr for a frame out of range.
+  // Frame frameIdx (zero-based) of this image seen as a strip of nFrames, for
+  // drawing at `scale` device pixels per logical pixel, so that redraws only
+  // copy. At scale 1 a double-resolution image serves every frame from its
+  // halved copy; other scales resample a frame with a good filter on first
+  // use and keep the two most recently used scales. Returns a new reference
+  // (the caller destroys it), or nullptr for a frame out of range.
   cairo_surface_t* GetScaledFrame(int nFrames, bool framesAreHorizontal, int frameIdx, float scale);
+  // Bytes of pixels held: the halved copy, the whole image once decoded, and
+  // every resampled frame kept.
+  size_t MemoryBytes();
 
 private:
   struct ScaledFrames
@@ -44,9 +66,25 @@ private:
     uint64_t lastUse;
     std::vector<cairo_surface_t*> frames;
   };
+  struct Decoded
+  {
+    cairo_surface_t* whole = nullptr;
+    cairo_surface_t* half = nullptr;
+  };
+  // Waits for the worker (once) and takes its result.
+  void Ready();
+  // Ready, and the whole image decoded (once).
+  void Whole();
+  cairo_surface_t* DecodeWhole() const;
 
-  cairo_surface_t* mSurface;
   int mWidth, mHeight, mResolution;
+  std::shared_ptr<const std::vector<uint8_t>> mPNG; // set by the worker, kept for the whole image
+  std::string mName;
+  std::once_flag mReadyOnce, mWholeOnce, mPrefetchOnce;
+  std::future<Decoded> mPending;
+  std::future<cairo_surface_t*> mWholePending; // PrefetchWhole's worker
+  std::atomic<cairo_surface_t*> mSurface{nullptr}; // the whole image, once decoded
+  cairo_surface_t* mHalf = nullptr;    // double-resolution images only
   std::mutex mScaledMutex; // editors of several instances share the image
   std::vector<ScaledFrames> mScaled;
   uint64_t mUseCounter = 0;
@@ -78,17 +116,24 @@ private:
   std::string mResourceName;
 };
 
-// Process-wide cache of decoded images keyed by file name and target scale,
-// safe to use from several editors at once.
+// Process-wide cache of decoded images keyed by file name, target scale and
+// look-up scope, safe to use from several editors at once.
 namespace BitmapCache
 {
 // The decoded image for a file name, loading it on first use; nullptr (and a
 // message on stderr) when no file or embedded resource of that name exists.
 // The lookup tries "name@<s>x.ext" for s = targetScale and above, then below,
-// where s = 1 means the plain name.
-std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale);
-// Decodes a PNG held in memory (no caching).
+// where s = 1 means the plain name; each through IGraphicsResources::Find.
+std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale,
+                                const IGraphicsResources::Scope& scope = IGraphicsResources::Scope());
+// Decodes a PNG held in memory (no caching); nullptr when it is not one.
 std::shared_ptr<APIBitmap> DecodePNG(const void* pData, size_t size, int resolution);
 void Clear();
 int Size();
+// Starts decoding the whole of every cached double-resolution image (drawing
+// at scale 1 needs only their halved copies): for a surface about to draw
+// at another scale, so they decode side by side rather than one by one.
+void PrefetchWhole();
+// Pixel bytes of every cached image (MemoryBytes of each).
+size_t MemoryBytes();
 } // namespace BitmapCache

@@ -76,3 +76,9 @@ void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value
   }
   IEditorDelegate::SendParameterValueFromDelegate(paramIdx, value, normalized);
 }
+
+void IGEditorDelegate::RedrawParamControls(int paramIdx)
+{
+  if (mGraphics)
+    mGraphics->ForControlsWithParam(paramIdx, [](IControl* pControl, int valIdx) { pControl->SetDirty(false, valIdx); });
+}

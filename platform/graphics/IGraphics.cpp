@@ -64,6 +64,7 @@ void IGraphics::Resize(int w, int h, float scale)
   mWidth = w;
   mHeight = h;
   mDrawScale = scale;
+  if (GetBackingPixelScale() != 1.f) BitmapCache::PrefetchWhole();
   EnsureSurface();
   if (mCornerResizer) mCornerResizer->OnRescale();
   mDelegate.EditorResizeFromUI(WindowWidth(), WindowHeight());
@@ -77,6 +78,7 @@ void IGraphics::SetScreenScale(float scale)
 {
   if (!(scale > 0.f) || !std::isfinite(scale) || scale == mScreenScale) return;
   mScreenScale = scale;
+  if (GetBackingPixelScale() != 1.f) BitmapCache::PrefetchWhole();
   EnsureSurface();
   ForAllControls([](IControl* pControl) { pControl->OnRescale(); });
   PlatformResize();
@@ -201,7 +203,7 @@ IBitmap IGraphics::LoadBitmap(const char* fileName, int nStates, bool framesAreH
 {
   const std::string name = fileName ? fileName : "";
   if (targetScale <= 0) targetScale = std::max(1, static_cast<int>(std::lround(mScreenScale)));
-  return IBitmap(BitmapCache::Load(name, targetScale), std::max(1, nStates), framesAreHorizontal, name);
+  return IBitmap(BitmapCache::Load(name, targetScale, mResourceScope), std::max(1, nStates), framesAreHorizontal, name);
 }
 
 IBitmap IGraphics::GetScaledBitmap(const IBitmap& src)
@@ -210,7 +212,10 @@ IBitmap IGraphics::GetScaledBitmap(const IBitmap& src)
   return LoadBitmap(src.GetResourceName().c_str(), src.N(), src.GetFramesAreHorizontal(), 0);
 }
 
-bool IGraphics::LoadFont(const char* fontID, const char* fileName) { return IGraphicsFonts::LoadFont(fontID, fileName); }
+bool IGraphics::LoadFont(const char* fontID, const char* fileName)
+{
+  return IGraphicsFonts::LoadFont(fontID, fileName, mResourceScope);
+}
 
 bool IGraphics::LoadFont(const char* fontID, const void* pData, size_t size)
 {

@@ -25,6 +25,7 @@
 
 #include "IBitmap.h"
 #include "IControl.h"
+#include "IGraphicsResources.h"
 #include "IGraphicsStructs.h"
 
 class IGEditorDelegate;
@@ -99,6 +100,14 @@ public:
   void UpdatePeers(IControl* pCaller, int callerValIdx);
 
   // --- Resources ----------------------------------------------------------
+  // Where this surface's images and font are looked up besides the embedded
+  // and search-path ones (IGraphicsResources::Find): the resource folder of
+  // the bundle registered under this identifier, then the shared-resources
+  // sub-path. A macOS-style build sets both; others leave them empty.
+  void SetBundleID(const char* bundleID) { mResourceScope.bundleID = bundleID ? bundleID : ""; }
+  const char* GetBundleID() const { return mResourceScope.bundleID.c_str(); }
+  void SetSharedResourcesSubPath(const char* subPath) { mResourceScope.sharedSubPath = subPath ? subPath : ""; }
+  const char* GetSharedResourcesSubPath() const { return mResourceScope.sharedSubPath.c_str(); }
   // targetScale 0: the screen scale. A missing image gives an invalid bitmap
   // (placeholder drawing) and a message on stderr.
   IBitmap LoadBitmap(const char* fileName, int nStates = 1, bool framesAreHorizontal = false, int targetScale = 0);
@@ -233,6 +242,7 @@ private:
   bool mCursorHidden = false;
   bool mCursorLocked = false;
   bool mWindowsTextEntry = false;
+  IGraphicsResources::Scope mResourceScope;
 
   struct TextEntry;
   std::unique_ptr<TextEntry> mTextEntry;

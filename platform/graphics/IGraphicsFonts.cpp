@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -66,19 +66,22 @@ bool Register(const std::string& id, std::vector<unsigned char> bytes, const cha
 
 namespace IGraphicsFonts
 {
-bool LoadFont(const char* fontID, const char* fileName)
+bool LoadFont(const char* fontID, const char* fileName, const IGraphicsResources::Scope& scope)
 {
   if (!fontID || !fileName) return false;
   {
     std::lock_guard<std::mutex> lock(sMutex);
     if (sFonts.count(fontID)) return true;
   }
-  const IGraphicsResources::Location loc = IGraphicsResources::Find(fileName);
+  const IGraphicsResources::Location loc = IGraphicsResources::Find(fileName, scope);
   if (loc.data) return Register(fontID, std::vector<unsigned char>(loc.data, loc.data + loc.size), fileName);
   if (!loc.path.empty())
   {
-    std::ifstream in(loc.path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(loc.path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<unsigned char> bytes(static_cast<size_t>(std::max<std::streamoff>(size, 0)));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
     return Register(fontID, std::move(bytes), loc.path.c_str());
   }
   std::fprintf(stderr, "Halvorine: font file \"%s\" not found; text uses a default face\n", fileName);

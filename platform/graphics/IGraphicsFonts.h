@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "IGraphicsResources.h"
+
 typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace IGraphicsFonts
@@ -11,7 +13,8 @@ namespace IGraphicsFonts
 // Registers the font found under fileName (see IGraphicsResources) as fontID.
 // A name already registered is kept. False, with a message on stderr, when the
 // file is missing or not a font; text in that font then uses a default face.
-bool LoadFont(const char* fontID, const char* fileName);
+bool LoadFont(const char* fontID, const char* fileName,
+              const IGraphicsResources::Scope& scope = IGraphicsResources::Scope());
 // The same from bytes in memory (copied).
 bool LoadFont(const char* fontID, const void* pData, size_t size);
 // The face registered as fontID, or nullptr.

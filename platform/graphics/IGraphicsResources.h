@@ -1,8 +1,8 @@
 #pragma once
 // Where images and fonts are found. The platform code of each deliverable
-// fills these in before the editor opens: search directories (such as a
-// bundle's Contents/Resources) and/or resources embedded in the library.
-// Both are process-wide and thread-safe.
+// fills these in before the editor opens: resources embedded in the library,
+// a bundle's resource folder registered under its identifier, and/or search
+// directories. All are process-wide and thread-safe.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +22,22 @@ std::vector<std::string> GetSearchPaths();
 void RegisterEmbedded(const std::string& name, const void* pData, size_t size);
 void ClearEmbedded();
 
+// A bundle's resource folder (such as <bundle>/Contents/Resources), found
+// by the bundle identifier a surface carries. A later call replaces it.
+void RegisterBundle(const std::string& bundleID, const std::string& resourceDir);
+// The folders a shared-resources sub-path is looked for in, in order:
+// $XDG_DATA_HOME (default ~/.local/share), then each of $XDG_DATA_DIRS
+// (default /usr/local/share:/usr/share).
+std::vector<std::string> SharedResourceRoots();
+
+// What a surface adds to the look-up: its bundle identifier and its
+// shared-resources sub-path (either may be empty).
+struct Scope
+{
+  std::string bundleID;
+  std::string sharedSubPath;
+};
+
 struct Location
 {
   std::string path;             // a readable file, or empty
@@ -31,8 +47,9 @@ struct Location
 };
 
 // Looks a file name up: embedded resources first, then an absolute path as
-// given, then each search directory (never the working directory).
-Location Find(const std::string& fileName);
+// given, then the folder of the scope's bundle, then <root>/<sub-path> for
+// each shared root, then each search directory (never the working directory).
+Location Find(const std::string& fileName, const Scope& scope = Scope());
 } // namespace IGraphicsResources
 
 // Shorthands under the names the platform code uses.

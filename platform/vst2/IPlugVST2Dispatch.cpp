@@ -25,6 +25,21 @@ void CopyText(void* pDst, const char* pSrc, size_t size)
   pOut[n] = '\0';
 }
 
+// A name that fits the short-label field (7 characters) as it is; a longer
+// one loses lower-case vowels inside words from the end ("Out Trim" ->
+// "Out Trm"), then whatever still does not fit.
+std::string ShortName(const std::string& name, size_t maxLength)
+{
+  std::string s = name;
+  auto isInnerVowel = [&s](size_t i) {
+    return i > 0 && s[i - 1] != ' ' && std::strchr("aeiou", s[i]) != nullptr;
+  };
+  for (size_t i = s.size(); s.size() > maxLength && i-- > 0;)
+    if (isInnerVowel(i)) s.erase(i, 1);
+  if (s.size() > maxLength) s.resize(maxLength);
+  return s;
+}
+
 constexpr int32_t kVSTVersion = 2400;
 constexpr int32_t kIdentifyCode = FourCC('N', 'v', 'E', 'f');
 // Answer to the Cockos extension queries.
@@ -102,7 +117,11 @@ void IPlugVST2::GetParameterProperties(int32_t index, VstParameterProperties& pr
 {
   const IParam* pParam = GetParam(index);
   std::memset(&props, 0, sizeof(props));
-  CopyText(props.label, pParam->GetLabel(), sizeof(props.label));
+  // Hosts list parameters by this field: it holds the name (the unit is
+  // answered by effGetParamLabel).
+  CopyText(props.label, pParam->GetName(), sizeof(props.label));
+  CopyText(props.shortLabel, ShortName(pParam->GetName(), sizeof(props.shortLabel) - 1).c_str(),
+           sizeof(props.shortLabel));
   if (pParam->Type() == IParam::kTypeEnum || pParam->Type() == IParam::kTypeInt || pParam->Type() == IParam::kTypeBool)
   {
     props.flags = kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;

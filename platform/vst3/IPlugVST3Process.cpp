@@ -112,6 +112,8 @@ void IPlugVST3::ProcessParameterChanges(IParameterChanges* changes)
       pParam->SetNormalized(value);
       SetControllerValue(id, pParam->GetNormalized());
       OnParamChange(idx, kSourceHost, offset);
+      // The editor's value texts read the parameter: redraw them at the next tick.
+      QueueParamChangeForUI(idx);
     }
     else if (id == kVST3BypassParamID)
     {

@@ -29,10 +29,12 @@ constexpr TimerInterval kIdleMs = 20;
 
 // The images and font sit in the bundle: <bundle>/Contents/Resources, two
 // levels above this module (<bundle>/Contents/x86_64-linux/Halvorine.so).
-void AddBundleResourcePath()
+// They are registered under the plug-in's bundle identifier, which the
+// editor's surface carries; a plug-in without one gets a plain search path.
+void AddBundleResourcePath(const std::string& bundleID)
 {
   static std::once_flag once;
-  std::call_once(once, [] {
+  std::call_once(once, [&bundleID] {
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void*>(&MakeVST3EditorView), &info) || !info.dli_fname) return;
     std::string path = info.dli_fname;
@@ -44,7 +46,11 @@ void AddBundleResourcePath()
     }
     path += "/Resources";
     struct stat st{};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) IGraphicsResources::AddSearchPath(path);
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    if (bundleID.empty())
+      IGraphicsResources::AddSearchPath(path);
+    else
+      IGraphicsResources::RegisterBundle(bundleID, path);
   });
 }
 
@@ -98,7 +104,7 @@ public:
   {
     mPlug.addRef();
     UseX11Graphics();
-    AddBundleResourcePath();
+    AddBundleResourcePath(mPlug.GetBundleID());
   }
 
   ~VST3EditorView()

@@ -77,6 +77,10 @@ bool Canvas::WritePNG(const std::string& path) const
   png_init_io(png, fp);
   png_set_IHDR(png, info, mW, mH, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Fast to inflate (the editor decodes the strips as it opens) and barely
+  // larger: most rows repeat their neighbours exactly.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
 
   const unsigned char* data = cairo_image_surface_get_data(mSurface);

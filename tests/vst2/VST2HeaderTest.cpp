@@ -130,16 +130,40 @@ TEST_F(VST2Header, PinProperties)
   }
 }
 
+// Hosts list parameters by the properties record's label field (Ardour
+// shows it as the parameter's name): it holds the name, the short label a
+// form of it of at most 7 characters, and the unit stays with effGetParamLabel.
 TEST_F(VST2Header, ParameterProperties)
 {
   auto isEnumerated = [](int i) { return i == 3 || i == 5 || i >= 30; };
-  auto label = [](int i) { return (i == 2 || i == 3 || i == 5 || i >= 30) ? "" : "dB"; };
+  auto unit = [](int i) { return (i == 2 || i == 3 || i == 5 || i >= 30) ? "" : "dB"; };
+  struct Names
+  {
+    int index;
+    const char* label;
+    const char* shortLabel;
+  };
+  const Names kNames[] = {
+    {0, "Ceiling", "Ceiling"}, {1, "Gain", "Gain"},         {2, "Release", "Release"}, {3, "A/B Release", "A/B Rls"},
+    {4, "Out Trim", "Out Trm"}, {5, "Bypass", "Bypass"},    {6, "Drive1", "Drive1"},   {17, "Drive12", "Drive12"},
+    {29, "CTrim12", "CTrim12"}, {30, "Solo1", "Solo1"},     {53, "Byp12", "Byp12"},
+  };
+  for (const Names& n : kNames)
+  {
+    VstParameterProperties props;
+    std::memset(&props, 0x5A, sizeof(props));
+    ASSERT_EQ(mPlug.Dispatch(effGetParameterProperties, n.index, 0, &props), 1) << n.index;
+    EXPECT_STREQ(props.label, n.label);
+    EXPECT_STREQ(props.shortLabel, n.shortLabel);
+  }
   for (int i = 0; i < 54; ++i)
   {
     VstParameterProperties props;
     std::memset(&props, 0x5A, sizeof(props));
     ASSERT_EQ(mPlug.Dispatch(effGetParameterProperties, i, 0, &props), 1) << i;
-    EXPECT_STREQ(props.label, label(i)) << i;
+    EXPECT_EQ(props.label, mPlug.DispatchString(effGetParamName, i)) << i;
+    EXPECT_LT(std::strlen(props.shortLabel), sizeof(props.shortLabel)) << i;
+    EXPECT_EQ(mPlug.DispatchString(effGetParamLabel, i), unit(i)) << i;
     if (isEnumerated(i))
     {
       EXPECT_EQ(props.flags, kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep) << i;

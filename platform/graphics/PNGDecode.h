@@ -1,0 +1,20 @@
+#pragma once
+// PNG bytes to Cairo image surfaces, with libpng.
+
+#include <cstddef>
+#include <cstdint>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace PNGDecode
+{
+// Width and height from the header; false when the bytes do not start a PNG.
+bool ReadSize(const uint8_t* data, size_t size, int& width, int& height);
+// The whole image as premultiplied ARGB32 (any PNG colour type and depth);
+// nullptr, without a word on stderr, for bytes that do not decode.
+cairo_surface_t* Decode(const uint8_t* data, size_t size);
+// The same at half the size (each 2 x 2 block averaged, an odd last row or
+// column left out), without the whole image ever being in memory; nullptr
+// also for an interlaced file.
+cairo_surface_t* DecodeHalved(const uint8_t* data, size_t size);
+} // namespace PNGDecode
