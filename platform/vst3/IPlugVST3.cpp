@@ -235,9 +235,3 @@ IPlugVST3::ProcessGuard::~ProcessGuard()
 {
   if (mEntered) mMine.fetch_sub(1);
 }
-
-// Weak default: no editor view until the editor's view is linked in.
-__attribute__((weak)) vst3::IPlugView* MakeVST3EditorView(IPlugVST3&)
-{
-  return nullptr;
-}

@@ -32,8 +32,8 @@ constexpr int kVST3MaxStateBytes = 1 << 20;
 class IPlugVST3;
 
 // The editor view that createView("editor") returns, owned by the caller
-// (one reference). The adapter's weak default makes none; the editor's X11
-// view supplies the real definition in a file of its own.
+// (one reference): the X11 view (VST3EditorView.cpp). A build without
+// graphics (NO_IGRAPHICS) has neither the view nor this function.
 vst3::IPlugView* MakeVST3EditorView(IPlugVST3& plug);
 
 namespace vst3detail

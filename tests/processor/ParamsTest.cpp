@@ -78,7 +78,7 @@ TEST(PluginIdentity, ConfigRecordReachesThePlatform)
   EXPECT_EQ(p.GetMinHeight(), 235);
   EXPECT_EQ(p.GetMaxHeight(), 940);
   EXPECT_FALSE(p.GetHostResizeEnabled());
-#if defined(VST3_API)
+#if defined(HALVORINE_MACOS_BUILD)
   EXPECT_STREQ(p.GetBundleID(), "com.Tessovane.vst3.Halvorine");
 #else
   EXPECT_STREQ(p.GetBundleID(), "");
