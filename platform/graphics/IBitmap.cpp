@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -10,6 +9,7 @@
 
 #include <cairo.h>
 
+#include "../core/IPlugLogger.h"
 #include "IGraphicsResources.h"
 
 APIBitmap::APIBitmap(cairo_surface_t* pSurface, int resolution)
@@ -158,8 +158,8 @@ std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale)
 
   if (!pBitmap)
   {
-    std::fprintf(stderr, "Halvorine: image \"%s\" (or \"%s\") not found or not a readable PNG; drawing a placeholder\n",
-                 name.c_str(), ScaledName(name, 2).c_str());
+    PlatformLog("image \"%s\" (or \"%s\") not found or not a readable PNG; drawing a placeholder",
+                name.c_str(), ScaledName(name, 2).c_str());
     return nullptr; // not cached: a later search path may provide it
   }
   sCache[key] = pBitmap;

@@ -180,7 +180,7 @@ private:
   vst3::IComponentHandler* mComponentHandler = nullptr;
   bool mInitialized = false;
 
-  // Controller-side normalised values: the 54 parameters, Bypass, Preset.
+  // Controller-side normalised values: the plug-in's parameters, then Bypass and Preset.
   std::unique_ptr<std::atomic<double>[]> mControllerValues;
 
   std::atomic<bool> mHostBypass{false};
