@@ -111,6 +111,8 @@ TEST(CoreProcessorSingleTest, FallsBackToTheDoublePath)
     plug.ProcessBuffers(0.f, k.nFrames);
     EXPECT_EQ(plug.mBlockSizes, k.doubleSizes);
     EXPECT_TRUE(plug.mSingleSizes.empty());
+    // A plug-in is asked for single precision only with float buffers on both sides.
+    EXPECT_EQ(plug.mSingleOffers > 0, !k.doubleInput);
     for (int i = 0; i < k.nFrames; ++i) ASSERT_EQ(out.mData[2][i], 2.f * fin.mData[2][i]) << i;
   }
 }

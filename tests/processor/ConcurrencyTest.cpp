@@ -8,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "Members.h"
 #include "TestSignals.h"
 
 TEST(ProcessorConcurrency, ParameterChangesDuringProcessing)
@@ -54,28 +55,52 @@ TEST(ProcessorConcurrency, ParameterChangesDuringProcessing)
   // state saved and restored.
   std::mt19937 rng(9);
   std::uniform_real_distribution<double> norm(0.0, 1.0);
-  float meterSum = 0.f;
-  while (!done)
-  {
+  int meterReads = 0;
+  int metersOutOfRange = 0;
+  const auto mainThreadRound = [&] {
     host->SendParameterValueFromUI(kGain, norm(rng));
     host->SendParameterValueFromUI(kSolo3, norm(rng) < 0.5 ? 0.0 : 1.0);
     InProcessHost::TickIdle();
     if (host->mMetersReady.load(std::memory_order_relaxed))
     {
+      ++meterReads;
       for (int c = 0; c < kNumChannels; ++c)
-        meterSum += host->mGainMeter[c].load(std::memory_order_relaxed) +
-                    host->mHeldGainMeter[c].load(std::memory_order_relaxed) +
-                    (host->mOutputConnected[c].load(std::memory_order_relaxed) ? 1.f : 0.f) +
-                    (host->mAudible[c].load(std::memory_order_relaxed) ? 1.f : 0.f);
+      {
+        const float gain = host->mGainMeter[c].load(std::memory_order_relaxed);
+        const float held = host->mHeldGainMeter[c].load(std::memory_order_relaxed);
+        if (!(gain > 0.f && gain <= 1.f && held > 0.f && held <= 1.f)) ++metersOutOfRange;
+      }
       host->mMetersReady.store(false, std::memory_order_relaxed);
     }
     const IByteChunk state = host.SaveState();
     host.RestoreState(state);
-  }
+  };
+  while (!done) mainThreadRound();
   audio.join();
   automation.join();
   EXPECT_EQ(nonFinite.load(), 0);
-  EXPECT_TRUE(std::isfinite(meterSum));
+  EXPECT_GT(meterReads, 0);
+  EXPECT_EQ(metersOutOfRange, 0) << "a meter left (0, 1]";
+  for (int c = 0; c < kNumChannels; ++c)
+  {
+    EXPECT_GT(host->mGainMeter[c].load(), 0.f) << c;
+    EXPECT_LE(host->mGainMeter[c].load(), 1.f) << c;
+    EXPECT_GT(host->mHeldGainMeter[c].load(), 0.f) << c;
+    EXPECT_LE(host->mHeldGainMeter[c].load(), 1.f) << c;
+  }
+  // Writers on several threads at once may leave a multi-member change half
+  // made until the next change of those parameters. With the main thread the
+  // only one left, its next round (edits, then a state restore) leaves every
+  // member where the mapping puts it.
+  mainThreadRound();
+  ExpectMappingInvariants(host.Plug());
+  for (int i = 0; i < kNumParams; ++i)
+  {
+    const IParam* param = host->GetParam(i);
+    ASSERT_NE(param, nullptr);
+    const double value = param->Value();
+    EXPECT_TRUE(value >= param->GetMin() && value <= param->GetMax()) << i;
+  }
 }
 
 TEST(ProcessorConcurrency, InstancesMadeOnSeveralThreads)

@@ -51,7 +51,7 @@ TEST(Parameters, MembersHoldTheDefaultsBeforeAnyHostCall)
 {
   InProcessHost host(InProcessHost::Unprepared{});
   const Halvorine& p = host.Plug();
-  const float ceiling = DBToLinear(-2.f);
+  const float ceiling = 0.79432821f; // 10^(-2 / 20)
   for (int c = 0; c < kNumChannels; ++c)
   {
     EXPECT_EQ(p.mChanCeiling[c].load(), ceiling);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "InProcessHost.h"
+#include "Members.h"
 
 TEST(SampleRateSetUp, LatencyIsReportedOnlyWhenTheBandChanges)
 {
@@ -32,20 +33,32 @@ TEST(SampleRateSetUp, LatencyIsReportedOnlyWhenTheBandChanges)
   EXPECT_EQ(FirstNonZero(host.Run(impulse, 1000)), 2440);
 }
 
+// Deactivation does nothing at all; activation is the full set-up.
 TEST(SampleRateSetUp, BringsTheLimiterBackToRest)
 {
+  const auto loudSine = [](int n, int from) {
+    Signal s = MakeSignal(n);
+    for (int c = 0; c < kNumChannels; ++c)
+      for (int i = 0; i < n; ++i) s[c][static_cast<size_t>(i)] = 3.0 * std::sin(0.05 * (from + i) + c);
+    return s;
+  };
   InProcessHost host(48000.0, 512);
-  Signal in = MakeSignal(20000, 0.0);
-  for (int c = 0; c < kNumChannels; ++c)
-    for (int i = 0; i < 20000; ++i) in[c][static_cast<size_t>(i)] = 3.0 * std::sin(0.05 * i + c);
+  InProcessHost twin(48000.0, 512); // never deactivated
+  const Signal in = loudSine(20000, 0);
   host.Run(in, 512);
+  twin.Run(in, 512);
   Halvorine& p = host.Plug();
+  ASSERT_LT(p.mLimitGain[0], 1.f);
   ASSERT_LT(p.mHeldGainMeter[0].load(), 1.f);
-  const float held = p.mHeldGainMeter[0].load();
 
-  host.Activate(false); // does nothing at all
-  EXPECT_LT(p.mLimitGain[0], 1.f);
-  EXPECT_LT(p.mGainMeter[0].load(), 1.f);
+  const ProcessingState before = ProcessingStateOf(p);
+  host.Activate(false);
+  EXPECT_TRUE(ProcessingStateOf(p) == before) << "deactivation changed a member";
+  // ...and the instance goes on sample for sample like its twin.
+  const Signal next = loudSine(3000, 20000);
+  EXPECT_EQ(host.Run(next, 512), twin.Run(next, 512));
+  const float held = p.mHeldGainMeter[0].load();
+  ASSERT_LT(held, 1.f);
 
   host.Activate(true); // the full set-up
   for (int c = 0; c < kNumChannels; ++c)
