@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -17,11 +18,19 @@ TEST(ProcessorConcurrency, ParameterChangesDuringProcessing)
   const Signal in = MusicLike(48000, 48000.0, 31u);
   std::atomic<bool> done{false};
   std::atomic<int> nonFinite{0};
+  std::atomic<int> mainRounds{0};
 
   std::thread audio([&] {
     Signal out = MakeSignal(256);
     for (int block = 0; block < 400; ++block)
     {
+      // Halfway, the main thread must have been at work (a loaded machine may
+      // not have run it yet), so the threads really meet.
+      if (block == 200)
+      {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (mainRounds.load() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      }
       const int offset = (block * 256) % (48000 - 256);
       double* inPtrs[kNumChannels];
       double* outPtrs[kNumChannels];
@@ -74,13 +83,13 @@ TEST(ProcessorConcurrency, ParameterChangesDuringProcessing)
     }
     const IByteChunk state = host.SaveState();
     host.RestoreState(state);
+    ++mainRounds;
   };
   while (!done) mainThreadRound();
   audio.join();
   automation.join();
   EXPECT_EQ(nonFinite.load(), 0);
-  EXPECT_GT(meterReads, 0);
-  EXPECT_EQ(metersOutOfRange, 0) << "a meter left (0, 1]";
+  EXPECT_GE(mainRounds.load(), 3) << "the main thread never ran while the audio thread did";
   for (int c = 0; c < kNumChannels; ++c)
   {
     EXPECT_GT(host->mGainMeter[c].load(), 0.f) << c;
@@ -93,6 +102,8 @@ TEST(ProcessorConcurrency, ParameterChangesDuringProcessing)
   // only one left, its next round (edits, then a state restore) leaves every
   // member where the mapping puts it.
   mainThreadRound();
+  EXPECT_GT(meterReads, 0); // the last block's meters, at the latest
+  EXPECT_EQ(metersOutOfRange, 0) << "a meter left (0, 1]";
   ExpectMappingInvariants(host.Plug());
   for (int i = 0; i < kNumParams; ++i)
   {
