@@ -16,8 +16,7 @@
 #include <cmath>
 #include <vector>
 
-#include "PluginBase.h"
-#include "VST3HostObjects.h"
+#include "VST3Instance.h"
 
 using namespace vst3;
 
@@ -26,32 +25,17 @@ namespace
 constexpr int kFrames = 512;
 constexpr int kChannels = 12;
 
-struct Prepared
+// An instance brought to processing, every channel connected as a host call
+// would leave it, so that ProcessBlock does the full work when called
+// directly too.
+struct Prepared : VST3Instance
 {
   Prepared()
   {
-    plug = MakePlug(InstanceInfo{});
-    plug->initialize(&host);
-    SpeakerArrangement arr = 0x2D63F;
-    plug->setBusArrangements(&arr, 1, &arr, 1);
-    ProcessSetup setup{kRealtime, kSample32, kFrames, 48000.0};
-    plug->setupProcessing(setup);
-    plug->setActive(true);
-    plug->setProcessing(true);
-    // As a host call would: every channel connected, so ProcessBlock does
-    // the full work when called directly too.
+    Prepare(kChannels, kFrames, kSample32, true);
     plug->SetChannelConnections(::kInput, kChannels);
     plug->SetChannelConnections(::kOutput, kChannels);
   }
-  ~Prepared()
-  {
-    plug->setProcessing(false);
-    plug->setActive(false);
-    plug->terminate();
-    plug->release();
-  }
-  vst3host::HostApplication host;
-  IPlugVST3* plug = nullptr;
 };
 
 // A loud multichannel signal, so the limiter works as it does in use.

@@ -1,6 +1,6 @@
 #pragma once
 // Operating-system rules of the editor. Each format's build names the one it
-// follows (editor/CMakeLists.txt): the VST3 bundle the macOS rules, the VST2
+// follows (cmake/Deliverables.cmake): the VST3 bundle the macOS rules, the VST2
 // library and the AAX model the Windows rules. Both branches compile in every
 // build; the constant picks one.
 
@@ -8,11 +8,11 @@
 
 class IControl;
 
-#if defined(HALVORINE_WINDOWS_RULES) == defined(HALVORINE_MACOS_RULES)
-#error "define exactly one of HALVORINE_WINDOWS_RULES, HALVORINE_MACOS_RULES"
+#if defined(HALVORINE_WINDOWS_BUILD) == defined(HALVORINE_MACOS_BUILD)
+#error "define exactly one of HALVORINE_WINDOWS_BUILD, HALVORINE_MACOS_BUILD"
 #endif
 
-#if defined(HALVORINE_WINDOWS_RULES)
+#if defined(HALVORINE_WINDOWS_BUILD)
 constexpr bool kWindowsRules = true;
 #else
 constexpr bool kWindowsRules = false;

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#if !defined(NO_IGRAPHICS)
 #include "HalvorineEditor.h"
+#endif
 
 namespace
 {
@@ -17,8 +19,10 @@ Halvorine::Halvorine(const InstanceInfo& info)
   // parameter sweep after construction).
   InitMembers();
   DeclareParams();
+#if !defined(NO_IGRAPHICS)
   mMakeGraphicsFunc = [this]() { return MakeEditorGraphics(*this); };
   mLayoutFunc = [this](IGraphics* pGraphics) { LayoutEditor(*this, pGraphics); };
+#endif
   mDelayComp = std::make_unique<FIRDelayComp12>();
   MakeDefaultPreset("Default", 1);
 }

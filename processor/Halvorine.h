@@ -1,7 +1,8 @@
 #pragma once
 // Halvorine: a twelve-channel zero-crossing look-ahead peak limiter. One object
-// is the audio processor, the parameter owner and the editor delegate; the
-// processor and the editor meet only through the members below.
+// is the audio processor, the parameter owner and, through its format base,
+// the editor delegate. Its editor functions (editor/) call nothing of the
+// processing code: the two halves share only the members below.
 
 #include <atomic>
 #include <cmath>
@@ -71,9 +72,12 @@ public:
   void OnActivate(bool active) override;
 
   // Editor side (editor/): the 20 ms indicator refresh on the main thread,
-  // and the editor-side parameter hook, which has nothing to do.
+  // and the editor-side parameter hook, which has nothing to do. A headless
+  // build has no editor and keeps the base's empty hooks.
+#if !defined(NO_IGRAPHICS)
   void OnIdle() override;
   void OnParamChangeUI(int paramIdx, EParamSource source) override;
+#endif
 
   // State kept from block to block, per channel c (index 0 is channel 1):
   //   mLookAheadBuf[c]       driven samples (linear): a ring of mLookAheadLen +
@@ -103,8 +107,8 @@ public:
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   bool ProcessBlockSingle(float** inputs, float** outputs, int nFrames) override;
 
-  // --- members, in declaration order. Those that cross threads are relaxed
-  // atomics; the editor reads and writes them directly.
+  // --- members, in declaration order. Those that cross threads (audio
+  // thread, parameter changes, the editor's timer) are relaxed atomics.
   std::vector<float> mLookAheadBuf[kNumChannels];
   int mLookAheadPos = 0;
   int mLookAheadLen = 0;

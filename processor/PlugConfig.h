@@ -30,8 +30,9 @@ constexpr int kPlugMinHeight = 235;
 constexpr int kPlugMaxHeight = 940;
 constexpr bool kPlugHostResize = false;
 
-// The bundle identifier goes with the VST3 build only.
-#if defined(VST3_API)
+// The bundle identifier goes with the build that follows the macOS rules
+// (the VST3 bundle) only.
+#if defined(HALVORINE_MACOS_BUILD)
 constexpr const char* kPlugBundleID = "com.Tessovane.vst3.Halvorine";
 #else
 constexpr const char* kPlugBundleID = "";

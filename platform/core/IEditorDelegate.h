@@ -41,6 +41,9 @@ public:
   virtual void CloseWindow() {}
   // The editor asks the host for a new size (logical size times draw scale).
   virtual bool EditorResizeFromUI(int /*viewWidth*/, int /*viewHeight*/) { return false; }
+  // Editor size from the construction record.
+  virtual int GetEditorWidth() const = 0;
+  virtual int GetEditorHeight() const = 0;
 
 protected:
   std::vector<std::unique_ptr<IParam>> mParams;

@@ -24,8 +24,10 @@ void IPlugAPIBase::OnTimer(Timer&)
     if (mParamChangedByHost[i].exchange(false, std::memory_order_relaxed))
     {
       SendParameterValueFromDelegate(i, GetParam(i)->Value(), false);
+#if !defined(NO_IGRAPHICS)
       // Also where the position stands still: a value text may have changed.
       RedrawParamControls(i);
+#endif
     }
   }
   OnIdle();

@@ -53,7 +53,7 @@ int GetDoubleLE(const IByteChunk& chunk, double& value, int pos)
 } // namespace
 
 IPluginBase::IPluginBase(const Config& config, EAPI plugAPI)
-: IGEditorDelegate(config.nParams)
+: EditorDelegateBase(config.nParams)
 , mAPI(plugAPI)
 , mPluginName(OrEmpty(config.pluginName))
 , mProductName(OrEmpty(config.productName))

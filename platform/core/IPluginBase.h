@@ -6,7 +6,18 @@
 
 #include "Config.h"
 #include "IByteChunk.h"
-#include "IGEditorDelegate.h"
+
+// The editor delegate of every plug-in: an IGraphics editor (graphics/),
+// unless the build has no graphics at all (NO_IGRAPHICS, a headless build of
+// the processing side and its tests): then the plain delegate, whose editor
+// window never opens.
+#if defined(NO_IGRAPHICS)
+#include "IEditorDelegate.h"
+using EditorDelegateBase = IEditorDelegate;
+#else
+#include "../graphics/IGEditorDelegate.h"
+using EditorDelegateBase = IGEditorDelegate;
+#endif
 
 // One "N-M" entry of the channel configuration string.
 struct IOConfig
@@ -22,7 +33,7 @@ struct IPreset
   IByteChunk mChunk;
 };
 
-class IPluginBase : public IGEditorDelegate
+class IPluginBase : public EditorDelegateBase
 {
 public:
   IPluginBase(const Config& config, EAPI plugAPI);

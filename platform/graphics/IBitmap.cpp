@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -12,6 +11,7 @@
 
 #include <cairo.h>
 
+#include "../core/IPlugLogger.h"
 #include "IGraphicsResources.h"
 #include "PNGDecode.h"
 
@@ -105,7 +105,7 @@ cairo_surface_t* APIBitmap::DecodeWhole() const
   cairo_surface_t* pSurface = mPNG ? PNGDecode::Decode(mPNG->data(), mPNG->size()) : nullptr;
   if (Fits(pSurface, mWidth, mHeight)) return pSurface;
   if (pSurface) cairo_surface_destroy(pSurface);
-  std::fprintf(stderr, "Halvorine: image \"%s\" is not a readable PNG; it stays transparent\n", mName.c_str());
+  PlatformLog("image \"%s\" is not a readable PNG; it stays transparent", mName.c_str());
   return Transparent(mWidth, mHeight);
 }
 
@@ -304,8 +304,8 @@ std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale, const 
 
   if (!pBitmap)
   {
-    std::fprintf(stderr, "Halvorine: image \"%s\" (or \"%s\") not found or not a readable PNG; drawing a placeholder\n",
-                 name.c_str(), ScaledName(name, 2).c_str());
+    PlatformLog("image \"%s\" (or \"%s\") not found or not a readable PNG; drawing a placeholder",
+                name.c_str(), ScaledName(name, 2).c_str());
     return nullptr; // not cached: a later search path may provide it
   }
   sCache[key] = pBitmap;

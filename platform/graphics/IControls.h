@@ -1,7 +1,7 @@
 #pragma once
 // Stock controls: bitmap display, button, switch, knob and slider bases and
-// their filmstrip versions. The editor's own knob and slider derive from
-// IBKnobControl and IBSliderControl and override their mouse handling.
+// their filmstrip versions. A plug-in's own knob or slider can derive from
+// IBKnobControl or IBSliderControl and override the mouse handling it needs.
 
 #include "IBitmap.h"
 #include "IControl.h"

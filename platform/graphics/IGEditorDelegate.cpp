@@ -1,4 +1,4 @@
-#include "../core/IGEditorDelegate.h"
+#include "IGEditorDelegate.h"
 
 #include "../core/IParam.h"
 #include "IGraphics.h"

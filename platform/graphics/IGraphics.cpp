@@ -7,7 +7,7 @@
 
 #include <cairo.h>
 
-#include "../core/IGEditorDelegate.h"
+#include "IGEditorDelegate.h"
 #include "ICornerResizerControl.h"
 #include "IControls.h"
 #include "IGraphicsFonts.h"

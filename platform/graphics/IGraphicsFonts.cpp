@@ -1,6 +1,5 @@
 #include "IGraphicsFonts.h"
 
-#include <cstdio>
 #include <fstream>
 #include <algorithm>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "../core/IPlugLogger.h"
 #include "IGraphicsResources.h"
 
 namespace
@@ -38,7 +38,7 @@ bool Register(const std::string& id, std::vector<unsigned char> bytes, const cha
   if (!sLibrary && FT_Init_FreeType(&sLibrary) != 0)
   {
     sLibrary = nullptr;
-    std::fprintf(stderr, "Halvorine: FreeType failed to start; text uses a default face\n");
+    PlatformLog("FreeType failed to start; text uses a default face");
     return false;
   }
   auto pFont = std::make_unique<Font>();
@@ -46,8 +46,7 @@ bool Register(const std::string& id, std::vector<unsigned char> bytes, const cha
   if (pFont->bytes.empty() ||
       FT_New_Memory_Face(sLibrary, pFont->bytes.data(), static_cast<FT_Long>(pFont->bytes.size()), 0, &pFont->ftFace) != 0)
   {
-    std::fprintf(stderr, "Halvorine: font \"%s\" (%s) is not a readable font; text uses a default face\n", id.c_str(),
-                 what);
+    PlatformLog("font \"%s\" (%s) is not a readable font; text uses a default face", id.c_str(), what);
     return false;
   }
   pFont->face = cairo_ft_font_face_create_for_ft_face(pFont->ftFace, 0);
@@ -55,7 +54,7 @@ bool Register(const std::string& id, std::vector<unsigned char> bytes, const cha
   {
     cairo_font_face_destroy(pFont->face);
     FT_Done_Face(pFont->ftFace);
-    std::fprintf(stderr, "Halvorine: font \"%s\" (%s) cannot be used; text uses a default face\n", id.c_str(), what);
+    PlatformLog("font \"%s\" (%s) cannot be used; text uses a default face", id.c_str(), what);
     return false;
   }
   if (!sFirstFace) sFirstFace = pFont->face;
@@ -84,7 +83,7 @@ bool LoadFont(const char* fontID, const char* fileName, const IGraphicsResources
     if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
     return Register(fontID, std::move(bytes), loc.path.c_str());
   }
-  std::fprintf(stderr, "Halvorine: font file \"%s\" not found; text uses a default face\n", fileName);
+  PlatformLog("font file \"%s\" not found; text uses a default face", fileName);
   return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../core/IGEditorDelegate.h"
+#include "IGEditorDelegate.h"
 #include "ICornerResizerControl.h"
 #include "IGraphicsTextEntry.h"
 

@@ -52,6 +52,12 @@ struct Location
 Location Find(const std::string& fileName, const Scope& scope = Scope());
 } // namespace IGraphicsResources
 
+// The images and fonts a single-file deliverable carries inside its own
+// library. Such a deliverable defines this (RegisterEmbeddedResource for each
+// file); the format whose deliverable is one file (VST2) calls it before its
+// editor first opens. Calling it again registers nothing new.
+void RegisterEmbeddedResources();
+
 // Shorthands under the names the platform code uses.
 inline void SetResourceSearchPaths(const std::vector<std::string>& paths) { IGraphicsResources::SetSearchPaths(paths); }
 inline void RegisterEmbeddedResource(const std::string& name, const void* pData, size_t size)

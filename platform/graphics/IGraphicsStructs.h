@@ -15,9 +15,19 @@ enum class EDirection { Vertical, Horizontal };
 enum class EUIResizerMode { Scale = 0, Size = 1 };
 enum class EBlend { Default = 0, Clobber, SourceOver, SourceIn, SourceOut, SourceAtop, DestOver, DestIn, DestOut, DestAtop, Add, XOR };
 
+// The default text style (IText) is the plug-in's own: the build passes its
+// font's name and size as PLUG_DEFAULT_FONT and PLUG_DEFAULT_TEXT_SIZE. An
+// unregistered font name draws in a fallback face.
+#ifndef PLUG_DEFAULT_FONT
+#define PLUG_DEFAULT_FONT "sans-serif"
+#endif
+#ifndef PLUG_DEFAULT_TEXT_SIZE
+#define PLUG_DEFAULT_TEXT_SIZE 14
+#endif
+
 constexpr int kNoValIdx = -1;
-constexpr float DEFAULT_TEXT_SIZE = 17.f;
-constexpr const char* DEFAULT_FONT = "Poppins-Medium";
+constexpr float DEFAULT_TEXT_SIZE = PLUG_DEFAULT_TEXT_SIZE;
+constexpr const char* DEFAULT_FONT = PLUG_DEFAULT_FONT;
 constexpr double DEFAULT_ANIMATION_DURATION = 100.0; // ms
 constexpr int DEFAULT_TEXT_ENTRY_LEN = 7;
 constexpr float PARAM_EDIT_W = 40.f;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "../core/IGEditorDelegate.h"
+#include "IGEditorDelegate.h"
 #include "../core/IParam.h"
 #include "IGraphicsTextEntry.h"
 

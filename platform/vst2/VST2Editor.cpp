@@ -3,14 +3,14 @@
 // X events are read there, and the window redraws at most at its frame rate.
 // The images and font are compiled into the library (a single file).
 
+#include "../graphics/IGraphicsResources.h"
 #include "../graphics/x11/IGraphicsX11.h"
-#include "EmbeddedResources.h"
 #include "IPlugVST2.h"
 
 void VST2EditorWillOpen(IPlugVST2&)
 {
   UseX11Graphics();
-  RegisterHalvorineResources();
+  RegisterEmbeddedResources();
 }
 
 void VST2EditorIdle(IPlugVST2& plug)

@@ -3,7 +3,7 @@
 
 #include "PluginBase.h"
 
-#define HALVORINE_EXPORT extern "C" __attribute__((visibility("default")))
+#define VST2_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace
 {
@@ -28,13 +28,13 @@ vst2::AEffect* CreateEffect(vst2::HostCallback hostCallback)
 }
 } // namespace
 
-HALVORINE_EXPORT vst2::AEffect* VSTPluginMain(vst2::HostCallback hostCallback)
+VST2_EXPORT vst2::AEffect* VSTPluginMain(vst2::HostCallback hostCallback)
 {
   return CreateEffect(hostCallback);
 }
 
 // Older Linux hosts look the entry up under this name.
-HALVORINE_EXPORT vst2::AEffect* main_plugin(vst2::HostCallback hostCallback)
+VST2_EXPORT vst2::AEffect* main_plugin(vst2::HostCallback hostCallback)
 {
   return CreateEffect(hostCallback);
 }

@@ -216,8 +216,3 @@ void IPlugVST3::InformHostOfLatencyChange()
   if (mComponentHandler) mComponentHandler->restartComponent(kLatencyChanged);
 }
 
-// Weak default: no editor view until the editor's view is linked in.
-__attribute__((weak)) vst3::IPlugView* MakeVST3EditorView(IPlugVST3&)
-{
-  return nullptr;
-}

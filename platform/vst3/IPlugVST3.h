@@ -33,8 +33,8 @@ constexpr int kVST3MaxStateBytes = 1 << 20;
 class IPlugVST3;
 
 // The editor view that createView("editor") returns, owned by the caller
-// (one reference). The adapter's weak default makes none; the editor's X11
-// view supplies the real definition in a file of its own.
+// (one reference): the X11 view (VST3EditorView.cpp). A build without
+// graphics (NO_IGRAPHICS) has neither the view nor this function.
 vst3::IPlugView* MakeVST3EditorView(IPlugVST3& plug);
 
 namespace vst3detail
@@ -168,7 +168,7 @@ private:
   vst3::IComponentHandler* mComponentHandler = nullptr;
   bool mInitialized = false;
 
-  // Controller-side normalised values: the 54 parameters, Bypass, Preset.
+  // Controller-side normalised values: the plug-in's parameters, then Bypass and Preset.
   std::unique_ptr<std::atomic<double>[]> mControllerValues;
 
   std::atomic<bool> mHostBypass{false};

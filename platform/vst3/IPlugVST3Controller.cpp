@@ -241,7 +241,11 @@ tresult IPlugVST3::setComponentHandler(IComponentHandler* handler)
 IPlugView* IPlugVST3::createView(FIDString name)
 {
   if (!name || std::strcmp(name, kEditorViewType) != 0 || !HasUI()) return nullptr;
+#if defined(NO_IGRAPHICS)
+  return nullptr;
+#else
   return MakeVST3EditorView(*this);
+#endif
 }
 
 // ---- editor edits -> host ----------------------------------------------------------------

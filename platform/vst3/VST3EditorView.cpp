@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -17,6 +16,7 @@
 
 #include "../graphics/IGraphicsResources.h"
 #include "../graphics/x11/IGraphicsX11.h"
+#include "IPlugLogger.h"
 #include "IPlugVST3.h"
 #include "Timer.h"
 
@@ -28,7 +28,7 @@ constexpr TimerInterval kFrameMs = 16;
 constexpr TimerInterval kIdleMs = 20;
 
 // The images and font sit in the bundle: <bundle>/Contents/Resources, two
-// levels above this module (<bundle>/Contents/x86_64-linux/Halvorine.so).
+// levels above this module (<bundle>/Contents/x86_64-linux/<name>.so).
 // They are registered under the plug-in's bundle identifier, which the
 // editor's surface carries; a plug-in without one gets a plain search path.
 void AddBundleResourcePath(const std::string& bundleID)
@@ -228,7 +228,7 @@ private:
     void* p = nullptr;
     if (mFrame->queryInterface(IRunLoop::iid.Data(), &p) != kResultOk || !p)
     {
-      std::fprintf(stderr, "Halvorine: the host offers no run loop; the editor will not update\n");
+      PlatformLog("the host offers no run loop; the editor will not update");
       return;
     }
     mRunLoop = static_cast<IRunLoop*>(p);

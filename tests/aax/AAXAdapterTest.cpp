@@ -11,32 +11,17 @@
 #include <vector>
 
 #include "AAXTestSupport.h"
+#include "ProbeConfig.h"
 #include "aax/IPlugAAX.h"
 
 using namespace aax;
 
 namespace
 {
-Config ProbeConfig()
-{
-  Config c{};
-  c.nParams = 12;
-  c.nPresets = 1;
-  c.channelIOStr = "1-1 2-2";
-  c.pluginName = "Probe";
-  c.productName = "Probe";
-  c.mfrName = "Tessovane";
-  c.vendorVersion = 0x00010003;
-  c.uniqueID = 0x486C766E;
-  c.mfrID = 0x5473766E;
-  c.bundleID = "";
-  return c;
-}
-
 class ProbePlug : public IPlugAAX
 {
 public:
-  ProbePlug() : IPlugAAX(InstanceInfo{}, ProbeConfig())
+  ProbePlug() : IPlugAAX(InstanceInfo{}, MakeProbeConfig(12, 1, "1-1 2-2"))
   {
     GetParam(0)->InitDouble("Level", 0.0, -10.0, 10.0, 0.1, "dB");
     for (int i = 1; i < NParams(); ++i) GetParam(i)->InitEnum("Switch", 0, 2, "", 0, "", {"Off", "On"});
@@ -127,8 +112,8 @@ TEST_F(AAXAdapter, NeverActivates)
   Render(64);
   mPlug.UpdateParameterNormalizedValue("1", 0.5);
   ChunkRecord chunk(8 * 12);
-  mPlug.GetChunk(0x486C766E, chunk.Get());
-  mPlug.SetChunk(0x486C766E, chunk.Get());
+  mPlug.GetChunk(kProbeUniqueID, chunk.Get());
+  mPlug.SetChunk(kProbeUniqueID, chunk.Get());
   EXPECT_EQ(mPlug.mActivations, 0);
 }
 

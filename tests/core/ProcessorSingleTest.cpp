@@ -11,72 +11,12 @@
 
 namespace
 {
-// Output = 2 x input on every channel, in either precision; records what
-// each entry was given. With mDecline it refuses single precision.
-class DualPlug : public TestPlug
-{
-public:
-  void ProcessBlock(double** inputs, double** outputs, int nFrames) override
-  {
-    mDoubleSizes.push_back(nFrames);
-    for (int c = 0; c < kMaxNChannels; ++c)
-      for (int i = 0; i < nFrames; ++i) outputs[c][i] = 2.0 * inputs[c][i];
-  }
-
-  bool ProcessBlockSingle(float** inputs, float** outputs, int nFrames) override
-  {
-    ++mSingleCalls;
-    if (mDecline) return false;
-    mSingleSizes.push_back(nFrames);
-    for (int c = 0; c < kMaxNChannels; ++c)
-    {
-      mInPtrs[c] = inputs[c];
-      mOutPtrs[c] = outputs[c];
-      for (int i = 0; i < nFrames; ++i)
-      {
-        mInputSum[c] += static_cast<double>(inputs[c][i]) * inputs[c][i];
-        outputs[c][i] = 2.f * inputs[c][i];
-      }
-      if (!IsChannelConnected(kInput, c)) // must not leak into later blocks
-        for (int i = 0; i < nFrames; ++i) inputs[c][i] = outputs[c][i] = 99.f;
-    }
-    return true;
-  }
-
-  bool mDecline = false;
-  int mSingleCalls = 0;
-  std::vector<int> mSingleSizes;
-  std::vector<int> mDoubleSizes;
-  float* mInPtrs[kMaxNChannels] = {};
-  float* mOutPtrs[kMaxNChannels] = {};
-  double mInputSum[kMaxNChannels] = {};
-};
-
-template <class T>
-struct Buffers
-{
-  Buffers(int nChannels, int nFrames) : mData(nChannels, std::vector<T>(nFrames, T(0)))
-  {
-    for (auto& ch : mData) mPtrs.push_back(ch.data());
-  }
-  std::vector<std::vector<T>> mData;
-  std::vector<T*> mPtrs;
-};
-
-template <class TIn, class TOut>
-void Attach(IPlugProcessor& proc, Buffers<TIn>& in, Buffers<TOut>& out)
-{
-  proc.SetChannelConnections(kInput, static_cast<int>(in.mPtrs.size()));
-  proc.SetChannelConnections(kOutput, static_cast<int>(out.mPtrs.size()));
-  proc.AttachBuffers(kInput, static_cast<int>(in.mPtrs.size()), in.mPtrs.data());
-  proc.AttachBuffers(kOutput, static_cast<int>(out.mPtrs.size()), out.mPtrs.data());
-}
-
 TEST(CoreProcessorSingleTest, HostFloatBuffersGoStraightToTheSingleEntry)
 {
   DualPlug plug;
   plug.SetBlockSize(32);
-  Buffers<float> in(2, 32), out(2, 32);
+  plug.mScribbleOnScratch = true;
+  HostBuffers<float> in(2, 32), out(2, 32);
   in.mData[0].assign(32, 1.f);
   in.mData[1].assign(32, 0.5f);
   Attach(plug, in, out);
@@ -86,7 +26,7 @@ TEST(CoreProcessorSingleTest, HostFloatBuffersGoStraightToTheSingleEntry)
   plug.ProcessBuffers(0.f, 16);
 
   EXPECT_EQ(plug.mSingleSizes, (std::vector<int>{32, 32, 16}));
-  EXPECT_TRUE(plug.mDoubleSizes.empty());
+  EXPECT_TRUE(plug.mBlockSizes.empty());
   EXPECT_EQ(plug.mInPtrs[0], in.mPtrs[0]);
   EXPECT_EQ(plug.mOutPtrs[1], out.mPtrs[1]);
   EXPECT_EQ(out.mData[0][31], 2.f);
@@ -105,7 +45,7 @@ TEST(CoreProcessorSingleTest, NullHostChannelGetsScratch)
 {
   DualPlug plug;
   plug.SetBlockSize(8);
-  Buffers<float> in(2, 8), out(2, 8);
+  HostBuffers<float> in(2, 8), out(2, 8);
   in.mData[1].assign(8, 3.f);
   in.mPtrs[0] = nullptr;
   out.mPtrs[1] = nullptr;
@@ -120,7 +60,7 @@ TEST(CoreProcessorSingleTest, LongBlocksAreChunkedAndEmptyOnesStillArrive)
 {
   DualPlug plug;
   plug.SetBlockSize(64);
-  Buffers<float> in(12, 200), out(12, 200);
+  HostBuffers<float> in(12, 200), out(12, 200);
   for (int c = 0; c < 12; ++c)
     for (int i = 0; i < 200; ++i) in.mData[c][i] = static_cast<float>(c * 1000 + i);
   Attach(plug, in, out);
@@ -133,7 +73,7 @@ TEST(CoreProcessorSingleTest, LongBlocksAreChunkedAndEmptyOnesStillArrive)
   plug.mSingleSizes.clear();
   plug.ProcessBuffers(0.f, 0);
   EXPECT_EQ(plug.mSingleSizes, std::vector<int>{0});
-  EXPECT_TRUE(plug.mDoubleSizes.empty());
+  EXPECT_TRUE(plug.mBlockSizes.empty());
 }
 
 // A plug-in without single precision, and a block with a double-precision
@@ -158,9 +98,9 @@ TEST(CoreProcessorSingleTest, FallsBackToTheDoublePath)
     SCOPED_TRACE(k.name);
     DualPlug plug;
     plug.SetBlockSize(64);
-    plug.mDecline = k.decline;
-    Buffers<float> fin(3, 100), out(3, 100);
-    Buffers<double> din(3, 100);
+    plug.mTakesSingle = !k.decline;
+    HostBuffers<float> fin(3, 100), out(3, 100);
+    HostBuffers<double> din(3, 100);
     for (int i = 0; i < 100; ++i)
     {
       fin.mData[2][i] = 0.1f * static_cast<float>(i);
@@ -169,8 +109,10 @@ TEST(CoreProcessorSingleTest, FallsBackToTheDoublePath)
     if (k.doubleInput) Attach(plug, din, out);
     else Attach(plug, fin, out);
     plug.ProcessBuffers(0.f, k.nFrames);
-    EXPECT_EQ(plug.mDoubleSizes, k.doubleSizes);
+    EXPECT_EQ(plug.mBlockSizes, k.doubleSizes);
     EXPECT_TRUE(plug.mSingleSizes.empty());
+    // A plug-in is asked for single precision only with float buffers on both sides.
+    EXPECT_EQ(plug.mSingleOffers > 0, !k.doubleInput);
     for (int i = 0; i < k.nFrames; ++i) ASSERT_EQ(out.mData[2][i], 2.f * fin.mData[2][i]) << i;
   }
 }
@@ -180,7 +122,7 @@ TEST(CoreProcessorSingleTest, SingleEntryAllocatesNothing)
   DualPlug plug;
   plug.SetBlockSize(32);
   plug.mSingleSizes.reserve(64);
-  Buffers<float> in(5, 100), out(5, 100);
+  HostBuffers<float> in(5, 100), out(5, 100);
   AllocationCounter::Start();
   Attach(plug, in, out);
   plug.ProcessBuffers(0.f, 100);

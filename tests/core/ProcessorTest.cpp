@@ -8,61 +8,6 @@
 
 namespace
 {
-// Output = 2 x input + 0 on every channel, reading each sample before writing
-// it (so in-place buffers are fine); records what it was given.
-class GainPlug : public TestPlug
-{
-public:
-  void ProcessBlock(double** inputs, double** outputs, int nFrames) override
-  {
-    mBlockSizes.push_back(nFrames);
-    for (int c = 0; c < kMaxNChannels; ++c)
-    {
-      mInPtrs[c] = inputs[c];
-      mOutPtrs[c] = outputs[c];
-      for (int i = 0; i < nFrames; ++i)
-      {
-        mInputSum[c] += inputs[c][i] * inputs[c][i];
-        outputs[c][i] = 2.0 * inputs[c][i];
-      }
-      if (mScribbleOnInputs && c >= 2) // channels the tests leave unsupplied
-        for (int i = 0; i < nFrames; ++i) inputs[c][i] = 99.0;
-    }
-  }
-
-  void ClearRecords()
-  {
-    mBlockSizes.clear();
-    for (double& s : mInputSum) s = 0.0;
-  }
-
-  std::vector<int> mBlockSizes;
-  double* mInPtrs[kMaxNChannels] = {};
-  double* mOutPtrs[kMaxNChannels] = {};
-  double mInputSum[kMaxNChannels] = {};
-  bool mScribbleOnInputs = false;
-};
-
-template <class T>
-struct HostBuffers
-{
-  HostBuffers(int nChannels, int nFrames) : mData(nChannels, std::vector<T>(nFrames, T(0)))
-  {
-    for (auto& ch : mData) mPtrs.push_back(ch.data());
-  }
-  std::vector<std::vector<T>> mData;
-  std::vector<T*> mPtrs;
-};
-
-template <class T>
-void Attach(IPlugProcessor& proc, HostBuffers<T>& in, HostBuffers<T>& out)
-{
-  proc.SetChannelConnections(kInput, static_cast<int>(in.mPtrs.size()));
-  proc.SetChannelConnections(kOutput, static_cast<int>(out.mPtrs.size()));
-  proc.AttachBuffers(kInput, static_cast<int>(in.mPtrs.size()), in.mPtrs.data());
-  proc.AttachBuffers(kOutput, static_cast<int>(out.mPtrs.size()), out.mPtrs.data());
-}
-
 TEST(CoreProcessorTest, DefaultsBeforeTheHostSetsAnything)
 {
   TestPlug plug;
@@ -100,7 +45,7 @@ TEST(CoreProcessorTest, UnsuppliedChannelsGetZeroedScratch)
   EXPECT_FALSE(plug.IsChannelConnected(kOutput, 2));
   EXPECT_EQ(plug.NChannelsConnected(kOutput), 2);
 
-  plug.mScribbleOnInputs = true;
+  plug.mScribbleOnScratch = true;
   plug.ProcessBuffers(0.0, 32);
   EXPECT_EQ(plug.mInPtrs[0], in.mPtrs[0]);  // double host buffers are used directly
   EXPECT_EQ(plug.mOutPtrs[1], out.mPtrs[1]);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -106,23 +107,54 @@ TEST(CoreTimerTest, TimerCreatedDuringATickJoinsLater)
 }
 
 // Timers made and destroyed on another thread while the main thread ticks:
-// a callback must never run once its timer's destructor has returned.
+// a callback must never run once its timer's destructor has returned, and
+// every timer leaves the queue with its destruction. Every hundredth timer
+// waits until it has fired, so the two threads really meet.
 TEST(CoreTimerConcurrencyTest, RegistrationFromAnotherThreadWhileTicking)
 {
+  struct Probe
+  {
+    std::atomic<int> calls{0};
+    std::atomic<bool> destroyed{false};
+    std::atomic<int> callsAfterDestruction{0};
+  };
+  constexpr int kTimers = 2000;
+  const int before = TimerQueue::NumTimers();
+  // Kept alive to the end, so a late callback is counted, not a use after free.
+  std::vector<Probe> probes(kTimers);
   std::atomic<bool> done{false};
+  std::atomic<int> waitedFor{0};
   std::thread worker([&] {
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < kTimers; ++i)
     {
-      auto counter = std::make_unique<Counter>();
-      Counter* p = counter.get();
-      auto timer = Timer::Create([p](Timer&) { ++p->calls; }, 0);
-      std::this_thread::yield();
+      Probe* p = &probes[static_cast<size_t>(i)];
+      auto timer = Timer::Create([p](Timer&) {
+        if (p->destroyed.load()) ++p->callsAfterDestruction;
+        ++p->calls;
+      }, 0);
+      if (i % 100 == 0)
+      {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (p->calls.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        if (p->calls.load() > 0) ++waitedFor;
+      }
+      else
+      {
+        std::this_thread::yield();
+      }
       timer.reset();
-      counter.reset();
+      p->destroyed = true;
     }
     done = true;
   });
   while (!done) TimerQueue::FireAll();
   worker.join();
+  TimerQueue::FireAll();
+
+  int late = 0;
+  for (const Probe& p : probes) late += p.callsAfterDestruction.load();
+  EXPECT_EQ(late, 0);
+  EXPECT_EQ(waitedFor.load(), kTimers / 100) << "timers that never fired while the main thread ticked";
+  EXPECT_EQ(TimerQueue::NumTimers(), before);
 }
 } // namespace

@@ -14,7 +14,7 @@ struct Rules
   const char* sharedSubPath;
 };
 
-#if defined(HALVORINE_WINDOWS_RULES)
+#if defined(HALVORINE_WINDOWS_BUILD)
 constexpr Rules kRules{40.f * 4.f / 3.f, 16.f * 4.f / 3.f, static_cast<float>(17.0 * 1.25), "", ""};
 #else
 constexpr Rules kRules{40.f, 16.f, 17.f, "com.Tessovane.vst3.Halvorine", "Halvorine"};

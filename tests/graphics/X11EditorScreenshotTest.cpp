@@ -1,6 +1,7 @@
 // halvorine-host editor --screenshot on the built VST3 bundle and VST2
 // library, under a private Xvfb: the saved picture has the editor's size and
-// shows what the plug-in's own editor draws (rendered here off-screen).
+// shows what the plug-in's editor draws when it opens, compared with the same
+// editor drawn here off-screen.
 
 #include <cairo.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "IGraphics.h"
 #include "IGraphicsResources.h"
 #include "PluginBase.h"
+#include "TempDir.h"
 
 #include "X11HostFixture.h" // last: it brings Xlib's macros
 
@@ -43,14 +45,9 @@ bool Near(uint32_t a, uint32_t b, int tolerance)
 class X11EditorScreenshotTest : public X11HostFixture, public ::testing::WithParamInterface<const char*>
 {
 protected:
-  std::string TempPath(const std::string& name)
-  {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/halvorine-" + std::to_string(getpid()) + "-" + name;
-  }
-
-  // The plug-in's editor as it opens, drawn off-screen: the same layout, the
-  // same images, every control showing its parameter.
+  // The plug-in's editor as it opens, drawn off-screen: the surface its
+  // graphics factory makes, with whatever its layout function attaches and
+  // every bound control showing its parameter.
   std::string RenderReference()
   {
     IGraphicsResources::AddSearchPath(HALVORINE_RESOURCE_DIR);
@@ -59,18 +56,21 @@ protected:
     EXPECT_NE(g, nullptr);
     for (int i = 0; i < plug->NParams(); ++i)
       plug->SendParameterValueFromDelegate(i, plug->GetParam(i)->GetNormalized(), true);
-    const std::string path = TempPath("reference.png");
+    const std::string path = mTemp.File("reference.png");
     EXPECT_TRUE(g && g->DrawToPNG(path.c_str()));
     plug->DestroyGraphics();
     plug->release();
     return path;
   }
+
+  TempDir mTemp;
 };
 } // namespace
 
 TEST_P(X11EditorScreenshotTest, ScreenshotHasTheEditorsSizeAndPicture)
 {
-  const std::string shot = TempPath("shot.png");
+  ASSERT_FALSE(mTemp.Path().empty());
+  const std::string shot = mTemp.File("shot.png");
   const int rc = x11test::RunWhilePumping(
     {HALVORINE_HOST, "editor", GetParam(), "--screenshot", shot, "--after", "400"}, [] {}, 60000);
   ASSERT_EQ(rc, 0);
@@ -89,8 +89,6 @@ TEST_P(X11EditorScreenshotTest, ScreenshotHasTheEditorsSizeAndPicture)
     for (int x = 3; x < image.W(); x += 11)
       differing += !Near(image.RGB(x, y), reference.RGB(x, y), 2);
   EXPECT_EQ(differing, 0);
-  std::remove(shot.c_str());
-  std::remove(refPath.c_str());
 }
 
 // Wrong command lines and an unusable display or file end with the documented
@@ -99,7 +97,9 @@ TEST(X11EditorCommand, BadUseFailsCleanly)
 {
   x11test::X11TestServer server;
   ASSERT_TRUE(server.Ok());
-  const std::string shot = "/tmp/halvorine-" + std::to_string(getpid()) + "-bad.png";
+  const TempDir temp;
+  ASSERT_FALSE(temp.Path().empty());
+  const std::string shot = temp.File("bad.png");
   struct Case
   {
     std::vector<std::string> args;

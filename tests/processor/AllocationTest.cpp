@@ -1,48 +1,18 @@
-// Processing allocates nothing: the global allocation functions are replaced
-// by counting ones for this test binary.
+// Processing allocates nothing: the binary's allocation functions count
+// (AllocationCounter).
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <memory>
+#include <vector>
 
+#include "AllocationCounter.h"
 #include "TestSignals.h"
-
-namespace
-{
-thread_local bool tCounting = false;
-std::atomic<long> gAllocations{0};
-
-void* Allocate(std::size_t size)
-{
-  if (tCounting) ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-// Counts the allocations the calling thread makes while fn runs.
-template <class Fn>
-long CountAllocations(Fn&& fn)
-{
-  gAllocations = 0;
-  tCounting = true;
-  fn();
-  tCounting = false;
-  return gAllocations.load();
-}
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(ProcessorAllocation, CounterSeesAllocations)
 {
-  EXPECT_GT(CountAllocations([] { delete new int(1); }), 0);
+  std::unique_ptr<std::vector<double>> kept; // escapes, so nothing is elided
+  EXPECT_GE(AllocationCounter::Count([&] { kept = std::make_unique<std::vector<double>>(4); }), 2);
 }
 
 TEST(ProcessorAllocation, ProcessingAndParameterChangesAllocateNothing)
@@ -51,7 +21,7 @@ TEST(ProcessorAllocation, ProcessingAndParameterChangesAllocateNothing)
   const Signal in = MusicLike(40000, 96000.0, 41u);
   Signal out = MakeSignal(40000);
   host.Process(in, out, 0, 1024); // first call outside the count
-  const long n = CountAllocations([&] {
+  const int n = AllocationCounter::Count([&] {
     for (int offset = 1024; offset + 1024 <= 40000; offset += 1024)
     {
       // Now and then a host of two channels: the others rest, then wake.
@@ -82,7 +52,7 @@ TEST(ProcessorAllocation, SinglePrecisionProcessingAllocatesNothing)
   for (int c = 0; c < kNumChannels; ++c)
     for (int i = 0; i < 20000; ++i) in[c][static_cast<size_t>(i)] = static_cast<float>(music[c][static_cast<size_t>(i)]);
   host.ProcessFloat(in, out, 0, 512); // first call outside the count
-  const long n = CountAllocations([&] {
+  const int n = AllocationCounter::Count([&] {
     for (int offset = 512, k = 0; offset + 1500 <= 20000; offset += 1500, ++k)
     {
       // Outputs 5..12 unconnected now and then, with their inputs (those
@@ -109,7 +79,7 @@ TEST(ProcessorAllocation, SetUpAtABandUsedBeforeAllocatesNothing)
 {
   InProcessHost host(192000.0, 1024);
   host.SetUp(48000.0, 1024);
-  EXPECT_EQ(CountAllocations([&] {
+  EXPECT_EQ(AllocationCounter::Count([&] {
               host->SetSampleRate(96000.0);
               host->OnReset();
               host->SetSampleRate(96000.0);

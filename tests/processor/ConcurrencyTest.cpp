@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <thread>
 
+#include "Members.h"
 #include "TestSignals.h"
 
 TEST(ProcessorConcurrency, ParameterChangesDuringProcessing)
@@ -16,11 +18,19 @@ TEST(ProcessorConcurrency, ParameterChangesDuringProcessing)
   const Signal in = MusicLike(48000, 48000.0, 31u);
   std::atomic<bool> done{false};
   std::atomic<int> nonFinite{0};
+  std::atomic<int> mainRounds{0};
 
   std::thread audio([&] {
     Signal out = MakeSignal(256);
     for (int block = 0; block < 400; ++block)
     {
+      // Halfway, the main thread must have been at work (a loaded machine may
+      // not have run it yet), so the threads really meet.
+      if (block == 200)
+      {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (mainRounds.load() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      }
       const int offset = (block * 256) % (48000 - 256);
       double* inPtrs[kNumChannels];
       double* outPtrs[kNumChannels];
@@ -54,28 +64,54 @@ TEST(ProcessorConcurrency, ParameterChangesDuringProcessing)
   // state saved and restored.
   std::mt19937 rng(9);
   std::uniform_real_distribution<double> norm(0.0, 1.0);
-  float meterSum = 0.f;
-  while (!done)
-  {
+  int meterReads = 0;
+  int metersOutOfRange = 0;
+  const auto mainThreadRound = [&] {
     host->SendParameterValueFromUI(kGain, norm(rng));
     host->SendParameterValueFromUI(kSolo3, norm(rng) < 0.5 ? 0.0 : 1.0);
     InProcessHost::TickIdle();
     if (host->mMetersReady.load(std::memory_order_relaxed))
     {
+      ++meterReads;
       for (int c = 0; c < kNumChannels; ++c)
-        meterSum += host->mGainMeter[c].load(std::memory_order_relaxed) +
-                    host->mHeldGainMeter[c].load(std::memory_order_relaxed) +
-                    (host->mOutputConnected[c].load(std::memory_order_relaxed) ? 1.f : 0.f) +
-                    (host->mAudible[c].load(std::memory_order_relaxed) ? 1.f : 0.f);
+      {
+        const float gain = host->mGainMeter[c].load(std::memory_order_relaxed);
+        const float held = host->mHeldGainMeter[c].load(std::memory_order_relaxed);
+        if (!(gain > 0.f && gain <= 1.f && held > 0.f && held <= 1.f)) ++metersOutOfRange;
+      }
       host->mMetersReady.store(false, std::memory_order_relaxed);
     }
     const IByteChunk state = host.SaveState();
     host.RestoreState(state);
-  }
+    ++mainRounds;
+  };
+  while (!done) mainThreadRound();
   audio.join();
   automation.join();
   EXPECT_EQ(nonFinite.load(), 0);
-  EXPECT_TRUE(std::isfinite(meterSum));
+  EXPECT_GE(mainRounds.load(), 3) << "the main thread never ran while the audio thread did";
+  for (int c = 0; c < kNumChannels; ++c)
+  {
+    EXPECT_GT(host->mGainMeter[c].load(), 0.f) << c;
+    EXPECT_LE(host->mGainMeter[c].load(), 1.f) << c;
+    EXPECT_GT(host->mHeldGainMeter[c].load(), 0.f) << c;
+    EXPECT_LE(host->mHeldGainMeter[c].load(), 1.f) << c;
+  }
+  // Writers on several threads at once may leave a multi-member change half
+  // made until the next change of those parameters. With the main thread the
+  // only one left, its next round (edits, then a state restore) leaves every
+  // member where the mapping puts it.
+  mainThreadRound();
+  EXPECT_GT(meterReads, 0); // the last block's meters, at the latest
+  EXPECT_EQ(metersOutOfRange, 0) << "a meter left (0, 1]";
+  ExpectMappingInvariants(host.Plug());
+  for (int i = 0; i < kNumParams; ++i)
+  {
+    const IParam* param = host->GetParam(i);
+    ASSERT_NE(param, nullptr);
+    const double value = param->Value();
+    EXPECT_TRUE(value >= param->GetMin() && value <= param->GetMax()) << i;
+  }
 }
 
 TEST(ProcessorConcurrency, InstancesMadeOnSeveralThreads)

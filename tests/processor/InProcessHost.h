@@ -18,6 +18,16 @@ inline Signal MakeSignal(int nFrames, double value = 0.0)
   return Signal(kNumChannels, std::vector<double>(static_cast<size_t>(nFrames), value));
 }
 
+// First frame at which any channel is not zero, or -1.
+inline int FirstNonZero(const Signal& s)
+{
+  const int n = static_cast<int>(s[0].size());
+  for (int i = 0; i < n; ++i)
+    for (int c = 0; c < kNumChannels; ++c)
+      if (s[c][static_cast<size_t>(i)] != 0.0) return i;
+  return -1;
+}
+
 class InProcessHost
 {
 public:

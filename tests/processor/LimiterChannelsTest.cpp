@@ -164,11 +164,23 @@ TEST(LimiterChannels, NonFiniteInputIsTakenAsZero)
 // limiter as 0 as well; the dry path keeps it.
 TEST(LimiterChannels, DriveOverflowIsTakenAsZero)
 {
-  InProcessHost host(48000.0, 4096);
-  host.SetParam(kGain, 20.0);
   Signal in = MakeSignal(3000, 0.1);
   in[0][10] = 3.0e38;
+  InProcessHost host(48000.0, 4096);
+  host.SetParam(kGain, 20.0);
   const Signal out = host.Run(in, 1000);
   EXPECT_TRUE(AllFinite(out));
-  EXPECT_EQ(host->mPeak[0] < 1e30f, true);
+  // 0.1 driven by 20 dB is the loudest sample the limiter saw, and the
+  // overflowing one left the ring as 0.
+  EXPECT_LE(host->mPeak[0], 1.f);
+  EXPECT_EQ(out[0][2440 + 10], 0.0);
+  EXPECT_NE(out[0][2440 + 9], 0.0);
+
+  // The same input with channel 1 bypassed: its dry path delivers the sample.
+  InProcessHost bypassed(48000.0, 4096);
+  bypassed.SetParam(kGain, 20.0);
+  bypassed.SetParam(kByp1, 1.0);
+  const Signal dry = bypassed.Run(in, 1000);
+  EXPECT_EQ(dry[0][2440 + 10], Dry(in, 0, 2440 + 10, 2440));
+  EXPECT_EQ(dry[0][2440 + 10], static_cast<double>(3.0e38f));
 }

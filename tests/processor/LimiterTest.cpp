@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "LimiterTestAccess.h"
+#include "Members.h"
 #include "TestSignals.h"
 
 namespace
@@ -160,6 +160,70 @@ TEST(Limiter, ReleaseRampsFromThePreviousGain)
   EXPECT_FLOAT_EQ(static_cast<float>(y[5]), -0.60f);
   EXPECT_FLOAT_EQ(static_cast<float>(y[6]), -0.55f);
   EXPECT_FLOAT_EQ(static_cast<float>(y[2]), 0.5f);
+}
+
+// One attack and two releases on each release curve, with the curve's cap on
+// the target and the cap at 1.0 on the gain, as numbers worked out by hand
+// from the update rule (ceiling -2 dB: 0.79432821; release 1 ms: coefficient
+// 1/35 on curve A, whose target is at most 1.1, and 1/60 on curve B, at most
+// 1000.1). Segments at 48 kHz: frames 0-99 at +2, 100-199 at -0.1, 200-299
+// at +1e-4, each update at the sign change that closes the segment.
+TEST(Limiter, AttackAndReleaseStepsOnBothCurves)
+{
+  struct Step
+  {
+    int frames;     // processed up to here; the update is at the last of them
+    float peak;     // the closed segment's peak, as the limiter holds it
+    float expected; // mLimitGain after the update
+  };
+  struct Curve
+  {
+    const char* name;
+    double abRelease;
+    Step steps[3];
+  };
+  const Curve curves[] = {
+    // Attack: 0.79432821 / 2 = 0.39716411 (below the cap, and below the gain 1).
+    // Release toward the cap 1.1 (the ceiling over 0.1 is 7.94):
+    //   1.1 / 35 + 0.39716411 * 34 / 35 = 0.031428572 + 0.38581657 = 0.41724515;
+    // again toward 1.1 (the ceiling over 1e-4 is 7943):
+    //   0.031428572 + 0.41724515 * 34 / 35 = 0.031428572 + 0.40532386 = 0.43675244.
+    {"A", 0.0, {{101, 2.f, 0.39716411f}, {201, 0.1f, 0.41724515f}, {301, 1e-4f, 0.43675244f}}},
+    // Attack as on curve A. Release toward 7.9432821 (below the cap 1000.1):
+    //   7.9432821 / 60 + 0.39716411 * 59 / 60 = 0.13238804 + 0.39054471 = 0.52293277;
+    // toward the cap 1000.1: 16.668333 + 0.51421726 = 17.18255, held to 1.0.
+    {"B", 1.0, {{101, 2.f, 0.39716411f}, {201, 0.1f, 0.52293277f}, {301, 1e-4f, 1.f}}},
+  };
+  const int n = 301 + 2440;
+  Signal in = MakeSignal(n);
+  for (auto& ch : in)
+    for (int i = 0; i < n; ++i) ch[static_cast<size_t>(i)] = i < 100 ? 2.0 : i < 200 ? -0.1 : i < 300 ? 1e-4 : -1e-4;
+  for (const Curve& curve : curves)
+  {
+    SCOPED_TRACE(curve.name);
+    InProcessHost host(48000.0, 4096);
+    host.SetParam(kRelease, 1.0);
+    host.SetParam(kABRelease, curve.abRelease);
+    Halvorine& p = host.Plug();
+    Signal out = MakeSignal(n);
+    int done = 0;
+    for (const Step& step : curve.steps)
+    {
+      host.Process(in, out, done, step.frames - 1 - done);
+      ASSERT_EQ(p.mPeak[0], step.peak) << "before the update at frame " << step.frames - 1;
+      host.Process(in, out, step.frames - 1, 1);
+      done = step.frames;
+      for (int c = 0; c < kNumChannels; ++c)
+      {
+        ASSERT_EQ(p.mSamplesSinceUpdate[c], 0) << "no update at frame " << step.frames - 1;
+        EXPECT_EQ(p.mLimitGain[c], step.expected) << c;
+        EXPECT_EQ(p.mGainMeter[c].load(), step.expected) << c;
+      }
+    }
+    // The attacked segment leaves the ring at exactly the ceiling: 2 * 0.39716411.
+    host.Process(in, out, done, n - done);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(out[0][static_cast<size_t>(2440 + i)], 0.79432821f) << i;
+  }
 }
 
 TEST(Limiter, FirstLatencyOutputsAreZero)

@@ -6,75 +6,73 @@
 #include <vector>
 
 #include "InProcessHost.h"
+#include "Members.h"
 
-namespace
-{
-// Every member the mapping writes, as numbers, in a fixed order.
-struct Mapped
-{
-  std::vector<float> levels;
-  std::vector<bool> flags;
-  bool operator==(const Mapped& o) const { return levels == o.levels && flags == o.flags; }
-};
-
-Mapped Snapshot(const Halvorine& p)
-{
-  Mapped m;
-  for (const AtomicFloat* f : {&p.mGainDB, &p.mGainLin, &p.mCeilingDB, &p.mCeilingLin, &p.mRelease, &p.mReleaseCoef,
-                               &p.mReleaseRetain, &p.mOutTrimDB, &p.mOutTrimLin, &p.mCurveMaxGain, &p.mCurveScale})
-    m.levels.push_back(f->load());
-  for (int c = 0; c < kNumChannels; ++c)
-  {
-    m.levels.push_back(p.mDriveDB[c].load());
-    m.levels.push_back(p.mDriveLin[c].load());
-    m.levels.push_back(p.mCTrimDB[c].load());
-    m.levels.push_back(p.mCTrimLin[c].load());
-    m.levels.push_back(p.mChanCeiling[c].load());
-    m.flags.push_back(p.mSolo[c].load());
-    m.flags.push_back(p.mAudible[c].load());
-    m.flags.push_back(p.mChanBypass[c].load());
-  }
-  m.flags.push_back(p.mBypass.load());
-  m.flags.push_back(p.mReleaseCurveB.load());
-  return m;
-}
-
-void ExpectInvariants(const Halvorine& p)
-{
-  bool anySolo = false;
-  for (int c = 0; c < kNumChannels; ++c) anySolo = anySolo || p.mSolo[c].load();
-  for (int c = 0; c < kNumChannels; ++c)
-  {
-    EXPECT_EQ(p.mDriveLin[c].load(), DBToLinear(p.mDriveDB[c].load()) * p.mGainLin.load()) << c;
-    EXPECT_EQ(p.mChanCeiling[c].load(), p.mCTrimLin[c].load() * p.mCeilingLin.load()) << c;
-    EXPECT_EQ(p.mAudible[c].load(), anySolo ? p.mSolo[c].load() : true) << c;
-  }
-  const bool b = p.mReleaseCurveB.load();
-  EXPECT_EQ(p.mCurveMaxGain.load(), b ? 1000.1f : 1.1f);
-  EXPECT_EQ(p.mCurveScale.load(), b ? 60.f : 35.f);
-  const float coef = 1.f / (p.mCurveScale.load() * p.mRelease.load());
-  EXPECT_EQ(p.mReleaseCoef.load(), coef);
-  EXPECT_EQ(p.mReleaseRetain.load(), 1.f - coef);
-  // Members follow the parameter values, rounded to single precision.
-  EXPECT_EQ(p.mGainDB.load(), static_cast<float>(p.GetParam(kGain)->Value()));
-  EXPECT_EQ(p.mCeilingDB.load(), static_cast<float>(p.GetParam(kCeiling)->Value()));
-  EXPECT_EQ(p.mRelease.load(), static_cast<float>(p.GetParam(kRelease)->Value()));
-  EXPECT_EQ(p.mBypass.load(), p.GetParam(kBypass)->Value() != 0.0);
-}
-} // namespace
 
 TEST(ParamMapping, IndexOutsideTheTableChangesNothing)
 {
   InProcessHost host(InProcessHost::Unprepared{});
   host.SetParam(kGain, 4.0);
   host.SetParam(kSolo2, 1.0);
-  const Mapped before = Snapshot(host.Plug());
+  const Mapped before = MappedMembers(host.Plug());
   for (int idx : {54, 1000, -1})
   {
     host->OnParamChange(idx);
     host->OnParamChange(idx, kSourceHost, 0);
   }
-  EXPECT_TRUE(Snapshot(host.Plug()) == before);
+  EXPECT_TRUE(MappedMembers(host.Plug()) == before);
+}
+
+// Each linear factor is 10^(dB / 20) in single precision. The expected
+// factors are literals (10^(x) for x = the single-precision dB / 20, worked
+// out to more digits than a float holds and rounded to the nearest float),
+// so a wrong conversion cannot agree with itself here.
+TEST(ParamMapping, LinearFactorsOfLiteralLevels)
+{
+  struct Row
+  {
+    int param;
+    double dB;
+    const AtomicFloat& (*member)(const Halvorine&);
+    float expected;
+  };
+  const auto ceiling = [](const Halvorine& p) -> const AtomicFloat& { return p.mCeilingLin; };
+  const auto outTrim = [](const Halvorine& p) -> const AtomicFloat& { return p.mOutTrimLin; };
+  const auto gain = [](const Halvorine& p) -> const AtomicFloat& { return p.mGainLin; };
+  const auto cTrim3 = [](const Halvorine& p) -> const AtomicFloat& { return p.mCTrimLin[2]; };
+  const auto drive5 = [](const Halvorine& p) -> const AtomicFloat& { return p.mDriveLin[4]; };
+  const Row rows[] = {
+    {kCeiling, -25.0, ceiling, 0.0562341325f},
+    {kCeiling, -6.0, ceiling, 0.50118721f},
+    {kCeiling, -2.0, ceiling, 0.79432821f},
+    {kCeiling, 0.0, ceiling, 1.f},
+    {kOutTrim, -15.0, outTrim, 0.177827939f},
+    {kOutTrim, -4.5, outTrim, 0.595662177f},
+    {kOutTrim, 6.0, outTrim, 1.99526238f},
+    {kOutTrim, 15.0, outTrim, 5.62341309f},
+    {kGain, -10.0, gain, 0.316227764f},
+    {kGain, 3.0, gain, 1.41253757f},
+    {kGain, 20.0, gain, 10.f},
+    {kCTrim3, -3.0, cTrim3, 0.707945764f},
+    {kCTrim3, -1.0, cTrim3, 0.891250908f},
+    {kDrive5, 2.5, drive5, 1.33352149f}, // "Gain" at 0 dB: the drive factor alone
+    {kDrive5, 5.0, drive5, 1.77827942f},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(testing::Message() << "parameter " << row.param << " at " << row.dB << " dB");
+    InProcessHost host(InProcessHost::Unprepared{});
+    host.SetParam(row.param, row.dB);
+    EXPECT_EQ(row.member(host.Plug()).load(), row.expected);
+  }
+  // The products: drive 5 dB at "Gain" 3 dB, ceiling -6 dB with trim -3 dB.
+  InProcessHost host(InProcessHost::Unprepared{});
+  host.SetParam(kGain, 3.0);
+  host.SetParam(kDrive5, 5.0);
+  host.SetParam(kCeiling, -6.0);
+  host.SetParam(kCTrim3, -3.0);
+  EXPECT_EQ(host->mDriveLin[4].load(), 1.77827942f * 1.41253757f);
+  EXPECT_EQ(host->mChanCeiling[2].load(), 0.707945764f * 0.50118721f);
 }
 
 TEST(ParamMapping, LevelsAreSinglePrecisionProducts)
@@ -158,9 +156,9 @@ TEST(ParamMapping, IsolateSwitchesChooseTheAudibleChannels)
 TEST(ParamMapping, SwitchesAndLevelsAreSeparate)
 {
   InProcessHost host(InProcessHost::Unprepared{});
-  Mapped before = Snapshot(host.Plug());
+  Mapped before = MappedMembers(host.Plug());
   for (int idx : {kBypass, kByp1, kByp6, kSolo12}) host.SetParam(idx, 1.0);
-  Mapped after = Snapshot(host.Plug());
+  Mapped after = MappedMembers(host.Plug());
   EXPECT_EQ(after.levels, before.levels);
   EXPECT_TRUE(host->mBypass.load());
   EXPECT_TRUE(host->mChanBypass[0].load());
@@ -169,7 +167,7 @@ TEST(ParamMapping, SwitchesAndLevelsAreSeparate)
 
   before = after;
   for (int idx : {kCeiling, kGain, kOutTrim, kDrive2, kCTrim8}) host.SetParamNormalized(idx, 0.3);
-  EXPECT_EQ(Snapshot(host.Plug()).flags, before.flags);
+  EXPECT_EQ(MappedMembers(host.Plug()).flags, before.flags);
 }
 
 TEST(ParamMapping, InvariantsHoldAfterRandomSequences)
@@ -182,21 +180,21 @@ TEST(ParamMapping, InvariantsHoldAfterRandomSequences)
   {
     for (int k = 0; k < 25; ++k) host.SetParamNormalized(index(rng), norm(rng));
     SCOPED_TRACE(round);
-    ExpectInvariants(host.Plug());
+    ExpectMappingInvariants(host.Plug());
   }
   // A sweep over all 54 in order recomputes nothing differently.
-  const Mapped before = Snapshot(host.Plug());
+  const Mapped before = MappedMembers(host.Plug());
   host->OnParamReset(kSourceReset);
-  EXPECT_TRUE(Snapshot(host.Plug()) == before);
+  EXPECT_TRUE(MappedMembers(host.Plug()) == before);
 }
 
 TEST(ParamMapping, InstancesAreIndependent)
 {
   InProcessHost a(InProcessHost::Unprepared{});
   InProcessHost b(InProcessHost::Unprepared{});
-  const Mapped before = Snapshot(b.Plug());
+  const Mapped before = MappedMembers(b.Plug());
   a.SetParam(kGain, 10.0);
   a.SetParam(kSolo1, 1.0);
   a.SetParam(kABRelease, 1.0);
-  EXPECT_TRUE(Snapshot(b.Plug()) == before);
+  EXPECT_TRUE(MappedMembers(b.Plug()) == before);
 }

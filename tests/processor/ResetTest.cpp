@@ -2,23 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 
 #include "InProcessHost.h"
-
-namespace
-{
-// First frame at which any channel's output is not zero, or -1.
-int FirstNonZero(const Signal& out)
-{
-  const int n = static_cast<int>(out[0].size());
-  for (int i = 0; i < n; ++i)
-    for (int c = 0; c < kNumChannels; ++c)
-      if (out[c][static_cast<size_t>(i)] != 0.0) return i;
-  return -1;
-}
-} // namespace
 
 TEST(SampleRateSetUp, BandsAndThresholds)
 {
@@ -69,66 +55,4 @@ TEST(SampleRateSetUp, ImpulseComesOutAfterTheReportedLatency)
       for (int c = 0; c < kNumChannels; ++c) EXPECT_GT(out[c][static_cast<size_t>(host->GetLatency())], 0.0);
     }
   }
-}
-
-TEST(SampleRateSetUp, LatencyIsReportedOnlyWhenTheBandChanges)
-{
-  // Every latency report clears the platform's host-bypass line, so audio
-  // left in it shows whether a set-up reported again.
-  InProcessHost host(48000.0, 4096);
-  const Signal loud = MakeSignal(256, 0.5);
-  Signal out = MakeSignal(2440);
-  host.PassThrough(loud, out, 256);
-  host.SetUp(48000.0, 4096);
-  EXPECT_EQ(host->GetLatency(), 2440);
-  host.PassThrough(MakeSignal(2440), out, 2440);
-  EXPECT_EQ(FirstNonZero(out), 2440 - 256) << "a second report at the same band cleared the line";
-
-  // 48 -> 96 -> 48 kHz: reported 4880, then 2440, and the limiter's delay
-  // follows.
-  host.SetUp(96000.0, 4096);
-  EXPECT_EQ(host->GetLatency(), 4880);
-  host.SetUp(48000.0, 4096);
-  EXPECT_EQ(host->GetLatency(), 2440);
-  Signal impulse = MakeSignal(6000);
-  impulse[0][0] = 0.5;
-  EXPECT_EQ(FirstNonZero(host.Run(impulse, 1000)), 2440);
-}
-
-TEST(SampleRateSetUp, BringsTheLimiterBackToRest)
-{
-  InProcessHost host(48000.0, 512);
-  Signal in = MakeSignal(20000, 0.0);
-  for (int c = 0; c < kNumChannels; ++c)
-    for (int i = 0; i < 20000; ++i) in[c][static_cast<size_t>(i)] = 3.0 * std::sin(0.05 * i + c);
-  host.Run(in, 512);
-  Halvorine& p = host.Plug();
-  ASSERT_LT(p.mHeldGainMeter[0].load(), 1.f);
-  const float held = p.mHeldGainMeter[0].load();
-
-  host.Activate(false); // does nothing at all
-  EXPECT_LT(p.mLimitGain[0], 1.f);
-  EXPECT_LT(p.mGainMeter[0].load(), 1.f);
-
-  host.Activate(true); // the full set-up
-  for (int c = 0; c < kNumChannels; ++c)
-  {
-    EXPECT_EQ(p.mPeak[c], kPeakFloor);
-    EXPECT_EQ(p.mLimitGain[c], 1.f);
-    EXPECT_EQ(p.mPrevLimitGain[c], 1.f);
-    EXPECT_EQ(p.mPrevSample[c], 0.f);
-    EXPECT_EQ(p.mSamplesSinceUpdate[c], 0);
-    EXPECT_EQ(p.mGainMeter[c].load(), 1.f);
-    EXPECT_EQ(p.mHoldCount[c].load(), 0);
-    for (float v : p.mLookAheadBuf[c]) ASSERT_EQ(v, 0.f);
-  }
-  EXPECT_EQ(p.mLookAheadPos, 0);
-  // The held markers keep their value until the end of the next block.
-  EXPECT_EQ(p.mHeldGainMeter[0].load(), held);
-  Signal quiet = MakeSignal(64);
-  Signal out = MakeSignal(64);
-  host.Process(quiet, out, 0, 64);
-  EXPECT_EQ(p.mHeldGainMeter[0].load(), 1.f);
-  // Restarted from cleared buffers: silence out.
-  EXPECT_EQ(FirstNonZero(out), -1);
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProbeConfig.h"
 #include "vst2/IPlugVST2.h"
 
 using namespace vst2;
@@ -17,20 +18,10 @@ namespace
 {
 Config ProbeConfig()
 {
-  Config c{};
-  c.nParams = 2;
-  c.nPresets = 2;
-  c.channelIOStr = "1-1 2-2 12-12";
-  c.pluginName = "Probe";
-  c.productName = "Probe";
-  c.mfrName = "Tessovane";
-  c.vendorVersion = 0x00010003;
-  c.uniqueID = 0x50726F62;
-  c.mfrID = 0x5473766E;
+  Config c = MakeProbeConfig(2, 2, "1-1 2-2 12-12");
   c.plugHasUI = true;
   c.plugWidth = 300;
   c.plugHeight = 200;
-  c.bundleID = "";
   return c;
 }
 

@@ -10,43 +10,13 @@
 #include <vector>
 
 #include "Halvorine.h"
-#include "PluginBase.h"
-#include "VST3HostObjects.h"
+#include "VST3Instance.h"
 
 using namespace vst3;
 using vst3host::HostEdit;
 
 namespace
 {
-struct Instance
-{
-  Instance()
-  {
-    plug = MakePlug(InstanceInfo{});
-    plug->initialize(&host);
-    plug->setComponentHandler(&handler);
-  }
-  ~Instance()
-  {
-    plug->terminate();
-    plug->release();
-  }
-
-  // Set-up for n channels each way, activated.
-  void Prepare(int n, int maxBlock = 256)
-  {
-    SpeakerArrangement arr = n >= 64 ? ~SpeakerArrangement(0) : (SpeakerArrangement(1) << n) - 1;
-    ASSERT_EQ(plug->setBusArrangements(&arr, 1, &arr, 1), kResultTrue);
-    ProcessSetup setup{kRealtime, kSample32, maxBlock, 48000.0};
-    ASSERT_EQ(plug->setupProcessing(setup), kResultOk);
-    ASSERT_EQ(plug->setActive(true), kResultOk);
-  }
-
-  vst3host::HostApplication host;
-  vst3host::HostComponentHandler handler;
-  IPlugVST3* plug = nullptr;
-};
-
 // One host block of nIn / nOut channels (nIn 0: no input bus).
 struct Block
 {
@@ -75,7 +45,7 @@ struct Block
 
 TEST(VST3AdapterEdits, EditorEditsReachTheHost)
 {
-  Instance inst;
+  VST3Instance inst;
   IPlugVST3& plug = *inst.plug;
   plug.BeginInformHostOfParamChangeFromUI(0);
   plug.SendParameterValueFromUI(0, 0.5);
@@ -108,8 +78,8 @@ TEST(VST3AdapterEdits, EditorEditsReachTheHost)
 
 TEST(VST3AdapterBuses, ConnectedChannelsFollowTheHostBuses)
 {
-  Instance inst;
-  inst.Prepare(2);
+  VST3Instance inst;
+  ASSERT_TRUE(inst.Prepare(2));
   Block stereo(2, 2, 64);
   ASSERT_EQ(inst.plug->process(stereo.data), kResultOk);
   for (int c = 0; c < kMaxNChannels; ++c)
@@ -135,8 +105,8 @@ TEST(VST3AdapterBuses, ConnectedChannelsFollowTheHostBuses)
 // samples too; a host-bypassed call does not.
 TEST(VST3AdapterBlocks, EveryHostCallReachesThePlugInOnce)
 {
-  Instance inst;
-  inst.Prepare(2);
+  VST3Instance inst;
+  ASSERT_TRUE(inst.Prepare(2));
   auto& plug = static_cast<Halvorine&>(*inst.plug);
   Block flush(2, 2, 0);
   flush.data.inputs = flush.data.outputs = nullptr;
@@ -160,8 +130,8 @@ TEST(VST3AdapterBlocks, EveryHostCallReachesThePlugInOnce)
 // refused; the output stays finite.
 TEST(VST3AdapterConcurrency, AudioAndMainThreadCalls)
 {
-  Instance inst;
-  inst.Prepare(12, 128);
+  VST3Instance inst;
+  ASSERT_TRUE(inst.Prepare(12, 128));
   IPlugVST3& plug = *inst.plug;
   std::atomic<bool> stop{false};
   std::atomic<int> blocks{0};

@@ -9,8 +9,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+
+#include "../../core/IPlugLogger.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ IGraphics* MakeX11(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
 int ReadDoubleClickTime(Display* d)
 {
   // The X resource multiClickTime (ms), as Xt-based programs use it.
-  if (const char* v = XGetDefault(d, "Halvorine", "multiClickTime"))
+  if (const char* v = XGetDefault(d, PlatformPlugName(), "multiClickTime"))
   {
     const int ms = std::atoi(v);
     if (ms > 0 && ms < 5000) return ms;
@@ -62,8 +63,8 @@ void* IGraphicsX11::OpenWindow(void* pParent)
   mDisplay = XOpenDisplay(nullptr);
   if (!mDisplay)
   {
-    std::fprintf(stderr, "Halvorine: cannot open the X display '%s'; the editor stays closed\n",
-                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    PlatformLog("cannot open the X display '%s'; the editor stays closed",
+                std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
     return nullptr;
   }
   const int screen = DefaultScreen(mDisplay);

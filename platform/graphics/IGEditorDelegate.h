@@ -2,11 +2,12 @@
 // Editor delegate whose editor is an IGraphics surface. The plug-in installs a
 // graphics factory and a layout function; the surface is created on
 // OpenWindow and deleted on CloseWindow, and its size and draw scale are
-// remembered between openings. Implemented in platform/graphics.
+// remembered between openings. A plug-in base derives from it unless the
+// build has no graphics (IPluginBase.h).
 
 #include <functional>
 
-#include "IEditorDelegate.h"
+#include "../core/IEditorDelegate.h"
 
 class IGraphics;
 
@@ -39,10 +40,6 @@ public:
 
   GraphicsFactory mMakeGraphicsFunc; // null: a plain surface of the editor size
   LayoutFunction mLayoutFunc;        // null: nothing attached
-
-  // Editor size from the construction record.
-  virtual int GetEditorWidth() const = 0;
-  virtual int GetEditorHeight() const = 0;
 
 protected:
   void ShowCurrentParamValues();

@@ -10,7 +10,7 @@ class TempDir
 public:
   TempDir()
   {
-    std::string pattern = (std::filesystem::temp_directory_path() / "halvorine-host-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "halvorine-test-XXXXXX").string();
     mPath = mkdtemp(pattern.data()) ? pattern : std::string();
   }
   ~TempDir()

@@ -1,8 +1,0 @@
-#pragma once
-// Counts heap allocations made between Start and Stop (any thread).
-
-namespace AllocationCounter
-{
-void Start();
-int Stop(); // allocations since Start
-} // namespace AllocationCounter
