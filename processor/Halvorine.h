@@ -96,7 +96,7 @@ public:
   //   mLimitGain[c], mPrevLimitGain[c]  gain of the last update (linear, <= 1).
   //   mGainMeter[c], mHeldGainMeter[c]  published gains (linear); mHoldCount[c]
   //                          samples of hold left for the held marker.
-  // A channel that rests (see mResting) owes its ring and dry line the zeros
+  // A channel that rests (see mRestingMask) owes its ring and dry line the zeros
   // of its rest until it wakes.
   // Parameter members are read once at the start of each block.
   // Two entry points share all of it: ProcessBlock for double buffers and
@@ -168,6 +168,10 @@ private:
     float releaseCoef;
     float releaseRetain;
     float outTrim;
+    bool bypass;
+    bool trimIsOne;
+    // Per channel: read for the channels that run and those still resting
+    // their way to a settled rest.
     float drive[kNumChannels];
     float ceiling[kNumChannels];
     float audible[kNumChannels]; // 1 or 0
@@ -197,7 +201,8 @@ private:
   };
   ChunkPlace PlaceChunk(int nFrames, int len) const;
   template <class T>
-  int SortChannels(T** inputs, int nFrames, int* running, const BlockSettings& s);
+  int SortChannels(T** inputs, int nFrames, int* running, const bool* updates);
+  inline void ReadChannelSettings(int c, bool updates, BlockSettings& s) const;
   // Takes a chunk of each running channel's input into its dry line and
   // ring, then runs the channel's gain updates over it.
   template <class T>
@@ -221,15 +226,19 @@ private:
   // end without touching the buffers; the zeros are written when it wakes.
   template <class T>
   bool InputIsSilentScratch(int c, const T* in, int nFrames) const;
+  void RestChannels(int nFrames, BlockSettings& s);
   void Rest(int c, int nFrames, const BlockSettings& s);
   void Wake(int c);
-  bool mResting[kNumChannels] = {};
+  uint32_t mRestingMask = 0; // bit c: channel c rests
+  uint32_t mSettledMask = 0; // resting channels whose blocks change nothing
   int mRestFrames[kNumChannels] = {}; // frames rested, up to a ring's length
   // The platform's records of this instance's channels (fixed for its
   // life), looked up by the first block for all that follow.
   const IChannelData* mInRecord[kNumChannels] = {};
   const IChannelData* mOutRecord[kNumChannels] = {};
   bool mReady = false; // a set-up has sized every buffer
+  // Bit c: channel c's hold may be running or its marker not back at 1.
+  uint32_t mHoldMask = (1u << kNumChannels) - 1;
 
   // A gain update's segment whose samples have not all left the ring yet:
   // its gain is multiplied into each sample as it leaves, which gives the

@@ -121,6 +121,7 @@ void Halvorine::CloseSegment(int c, int n, uint32_t newest, float peak, const Bl
   {
     mHeldGainMeter[c].store(gain, kRelaxed);
     mHoldCount[c].store(s.hold, kRelaxed);
+    mHoldMask |= 1u << c;
   }
 
   // Every pending segment holds a distinct sample still in the ring or in

@@ -26,6 +26,19 @@ int Diff(uint32_t a, uint32_t b)
 }
 } // namespace
 
+// The parameter members of a channel, as the block reads them.
+inline void Halvorine::ReadChannelSettings(int c, bool updates, BlockSettings& s) const
+{
+  static constexpr float kZeroOrOne[2] = {0.f, 1.f};
+  const bool audible = mAudible[c].load(kRelaxed);
+  s.drive[c] = mDriveLin[c].load(kRelaxed);
+  s.ceiling[c] = mChanCeiling[c].load(kRelaxed);
+  s.audible[c] = kZeroOrOne[audible];
+  s.dryOut[c] = s.bypass | mChanBypass[c].load(kRelaxed);
+  s.updates[c] = updates;
+  s.unity[c] = s.trimIsOne & audible;
+}
+
 void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
   Process(inputs, outputs, nFrames);
@@ -88,22 +101,16 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     s.releaseCoef = mReleaseCoef.load(kRelaxed);
     s.releaseRetain = mReleaseRetain.load(kRelaxed);
     s.outTrim = mOutTrimLin.load(kRelaxed);
-    const bool bypass = mBypass.load(kRelaxed);
-    const bool trimIsOne = s.outTrim == 1.f;
+    s.bypass = mBypass.load(kRelaxed);
+    s.trimIsOne = s.outTrim == 1.f;
     connected[0] = true; // channel 1 is always updated
-    static constexpr float kZeroOrOne[2] = {0.f, 1.f};
-    for (int c = 0; c < kNumChannels; ++c)
-    {
-      s.drive[c] = mDriveLin[c].load(kRelaxed);
-      s.ceiling[c] = mChanCeiling[c].load(kRelaxed);
-      const bool audible = mAudible[c].load(kRelaxed);
-      s.audible[c] = kZeroOrOne[audible];
-      s.dryOut[c] = bypass | mChanBypass[c].load(kRelaxed);
-      s.updates[c] = connected[c];
-      s.unity[c] = trimIsOne & audible;
-    }
     int running[kNumChannels];
-    const int nRunning = SortChannels(inputs, nFrames, running, s);
+    const int nRunning = SortChannels(inputs, nFrames, running, connected);
+    for (int i = 0; i < nRunning; ++i)
+    {
+      const int c = running[i];
+      ReadChannelSettings(c, connected[c], s);
+    }
 
     const int historyLen = s.len + kChunk;
     for (int offset = 0; offset < nFrames;)
@@ -120,33 +127,21 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
       if (mLookAheadPos < 0) mLookAheadPos += mLookAheadLen;
       mDelayComp->AdvanceIndex(n);
     }
-    if (nRunning < kNumChannels)
-    {
-      for (int c = 1; c < kNumChannels; ++c)
-      {
-        if (!mResting[c]) continue;
-        if (mRestFrames[c] < historyLen || mSamplesSinceUpdate[c] < s.len - 1)
-        {
-          Rest(c, nFrames, s);
-          continue;
-        }
-        // A long rest: only the values that follow the parameters change.
-        const float x = limiter::ZeroIfNotFinite(0.f * s.drive[c]);
-        mPrevSample[c] = x;
-        mInSample[c] = x;
-        mOutSample[c] = s.dryOut[c] ? 0.f : limiter::TrimAndMute<false>(0.f, s.outTrim, s.audible[c]);
-      }
-    }
+    if (mRestingMask) RestChannels(nFrames, s);
   }
 
+  // Only channels whose hold may still run, or whose marker may not be back
+  // at 1 yet, have anything to count.
   const int framesDone = std::max(nFrames, 0);
-  for (int c = 0; c < kNumChannels; ++c)
+  for (uint32_t holds = mHoldMask; holds; holds &= holds - 1)
   {
+    const int c = __builtin_ctz(holds);
     int hold = mHoldCount[c].load(kRelaxed) - framesDone;
     if (hold <= 0)
     {
       hold = 0;
       mHeldGainMeter[c].store(1.f, kRelaxed);
+      mHoldMask &= ~(1u << c);
     }
     mHoldCount[c].store(hold, kRelaxed);
   }
@@ -167,28 +162,21 @@ bool Halvorine::InputIsSilentScratch(int c, const T* in, int nFrames) const
 }
 
 // Fills running with the channels that run this block (in channel order) and
-// returns their count; the others rest. A channel that stops resting wakes first.
+// returns their count; the others rest. A channel that stops resting wakes.
 template <class T>
-int Halvorine::SortChannels(T** inputs, int nFrames, int* running, const BlockSettings& s)
+int Halvorine::SortChannels(T** inputs, int nFrames, int* running, const bool* updates)
 {
   int nRunning = 0;
+  uint32_t resting = 0;
   for (int c = 0; c < kNumChannels; ++c)
   {
-    const bool rests = !s.updates[c] && InputIsSilentScratch(c, inputs[c], nFrames);
-    if (rests == mResting[c])
-    {
-      if (!rests) running[nRunning++] = c;
-      continue;
-    }
-    if (rests)
-    {
-      mResting[c] = true;
-      mRestFrames[c] = 0;
-      continue;
-    }
-    Wake(c);
-    running[nRunning++] = c;
+    if (!updates[c] && InputIsSilentScratch(c, inputs[c], nFrames)) resting |= 1u << c;
+    else running[nRunning++] = c;
   }
+  for (uint32_t woken = mRestingMask & ~resting; woken; woken &= woken - 1) Wake(__builtin_ctz(woken));
+  for (uint32_t started = resting & ~mRestingMask; started; started &= started - 1)
+    mRestFrames[__builtin_ctz(started)] = 0;
+  mRestingMask = resting;
   return nRunning;
 }
 
@@ -278,6 +266,36 @@ void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const Block
   }
 }
 
+// The resting channels' block. Once a channel has rested a ring's length
+// and more, and its count has stopped, a block changes nothing of it but the
+// values of its last frame: the driven zero (+0: the drive is a factor of at
+// least 0) and its output, which is a zero times the output trim. With a
+// finite trim that is +0 whatever the switches say, so such a channel settles
+// and its blocks cost nothing until it wakes.
+void Halvorine::RestChannels(int nFrames, BlockSettings& s)
+{
+  const float heard = limiter::TrimAndMute<false>(0.f, s.outTrim, 1.f);
+  const float muted = limiter::TrimAndMute<false>(0.f, s.outTrim, 0.f);
+  const bool outputIsZero = std::signbit(heard) == 0 && heard == 0.f && std::signbit(muted) == 0 && muted == 0.f;
+  if (!outputIsZero) mSettledMask = 0;
+  const int historyLen = s.len + kChunk;
+  for (uint32_t pending = mRestingMask & ~mSettledMask; pending; pending &= pending - 1)
+  {
+    const int c = __builtin_ctz(pending);
+    ReadChannelSettings(c, false, s);
+    if (mRestFrames[c] < historyLen || mSamplesSinceUpdate[c] < s.len - 1)
+    {
+      Rest(c, nFrames, s);
+      continue;
+    }
+    const float x = limiter::ZeroIfNotFinite(0.f * s.drive[c]);
+    mPrevSample[c] = x;
+    mInSample[c] = x;
+    mOutSample[c] = s.dryOut[c] ? 0.f : limiter::TrimAndMute<false>(0.f, s.outTrim, s.audible[c]);
+    if (outputIsZero) mSettledMask |= 1u << c;
+  }
+}
+
 // A resting channel's block: the count runs on (it stops at len - 1, as for
 // any channel that is not updated), the peak stands (the samples are zeros),
 // and the values of the block's last frame are what the frame-by-frame
@@ -348,5 +366,6 @@ void Halvorine::Wake(int c)
   const int rested = mRestFrames[c];
   ZeroBefore(mLookAheadBuf[c].data() + 1, historyLen, mHistoryPos, std::min(rested, historyLen));
   ZeroBefore(mDelayComp->mDelayBuffers[c].data(), len, mDelayComp->mIndex, std::min(rested, len));
-  mResting[c] = false;
+  mRestingMask &= ~(1u << c);
+  mSettledMask &= ~(1u << c);
 }

@@ -79,9 +79,12 @@ void Halvorine::OnReset()
     mSamplesSinceUpdate[c] = 0;
     mGainMeter[c].store(1.f, kRelaxed);
     mHoldCount[c].store(0, kRelaxed);
-    // Every buffer is cleared: no channel has zeros owing.
-    mResting[c] = false;
     mRestFrames[c] = 0;
   }
+  // Every buffer is cleared: no channel has zeros owing. The holds are
+  // over, and each marker goes back to 1 at the next block's end.
+  mRestingMask = 0;
+  mSettledMask = 0;
+  mHoldMask = (1u << kNumChannels) - 1;
   mReady = length > kChunk;
 }
