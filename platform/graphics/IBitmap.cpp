@@ -10,16 +10,22 @@
 #include <utility>
 
 #include <cairo.h>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "../core/IPlugLogger.h"
 #include "IGraphicsResources.h"
 #include "PNGDecode.h"
+#include "PixelMemory.h"
 
 namespace
 {
 cairo_surface_t* Transparent(int width, int height)
 {
-  return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height));
+  return PixelMemory::CreateSurface(std::max(1, width), std::max(1, height));
 }
 
 // Halving with a bilinear filter samples each output pixel at the corner of
@@ -28,7 +34,7 @@ cairo_surface_t* Halve(cairo_surface_t* pWhole)
 {
   const int w = std::max(1, cairo_image_surface_get_width(pWhole) / 2);
   const int h = std::max(1, cairo_image_surface_get_height(pWhole) / 2);
-  cairo_surface_t* pHalf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* pHalf = PixelMemory::CreateSurface(w, h);
   cairo_t* cr = cairo_create(pHalf);
   cairo_scale(cr, 0.5, 0.5);
   cairo_set_source_surface(cr, pWhole, 0, 0);
@@ -63,14 +69,14 @@ APIBitmap::APIBitmap(int width, int height, int resolution, PNGSource load, cons
   auto decode = [this, load = std::move(load)] {
     mPNG = load();
     Decoded d;
-    if (mResolution == 2 && mPNG) d.half = PNGDecode::DecodeHalved(mPNG->data(), mPNG->size());
+    if (mResolution == 2 && mPNG) d.half = PNGDecode::DecodeHalved(mPNG->Data(), mPNG->Size());
     if (!Fits(d.half, std::max(1, mWidth / 2), std::max(1, mHeight / 2)))
     {
       // Not a double-resolution image, or one that cannot be read row pair
       // by row pair (interlaced): the whole of it.
       if (d.half) cairo_surface_destroy(d.half);
       d.half = nullptr;
-      d.whole = DecodeWhole();
+      d.whole = DecodeWhole({});
       if (mResolution == 2) d.half = Halve(d.whole);
     }
     return d;
@@ -90,9 +96,10 @@ APIBitmap::APIBitmap(int width, int height, int resolution, PNGSource load, cons
 
 APIBitmap::~APIBitmap()
 {
+  mClosing.store(true);
   Ready();
-  if (mWholePending.valid())
-    if (cairo_surface_t* pUnused = mWholePending.get()) cairo_surface_destroy(pUnused);
+  for (std::future<void>& worker : mWholeWorkers)
+    if (worker.valid()) worker.wait();
   for (ScaledFrames& set : mScaled)
     for (cairo_surface_t* pFrame : set.frames)
       if (pFrame) cairo_surface_destroy(pFrame);
@@ -100,11 +107,12 @@ APIBitmap::~APIBitmap()
   if (cairo_surface_t* pWhole = mSurface.load()) cairo_surface_destroy(pWhole);
 }
 
-cairo_surface_t* APIBitmap::DecodeWhole() const
+cairo_surface_t* APIBitmap::DecodeWhole(const std::function<bool()>& stop) const
 {
-  cairo_surface_t* pSurface = mPNG ? PNGDecode::Decode(mPNG->data(), mPNG->size()) : nullptr;
+  cairo_surface_t* pSurface = mPNG ? PNGDecode::Decode(mPNG->Data(), mPNG->Size(), stop) : nullptr;
   if (Fits(pSurface, mWidth, mHeight)) return pSurface;
   if (pSurface) cairo_surface_destroy(pSurface);
+  if (stop && stop()) return nullptr;
   PlatformLog("image \"%s\" is not a readable PNG; it stays transparent", mName.c_str());
   return Transparent(mWidth, mHeight);
 }
@@ -118,32 +126,78 @@ void APIBitmap::Ready()
   });
 }
 
-void APIBitmap::PrefetchWhole()
+namespace
 {
-  std::call_once(mPrefetchOnce, [this] {
-    try
+// For work nobody waits for yet: on Linux the nice value is the thread's own.
+void LowerThisThreadsPriority()
+{
+#ifdef __linux__
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
+} // namespace
+
+void APIBitmap::PublishWhole(cairo_surface_t* pWhole)
+{
+  {
+    std::lock_guard<std::mutex> lock(mWholeMutex);
+    if (!mSurface.load())
     {
-      mWholePending = std::async(std::launch::async, [this]() -> cairo_surface_t* {
-        Ready();
-        return mSurface.load() ? nullptr : DecodeWhole();
-      });
+      mSurface.store(pWhole);
+      pWhole = nullptr;
     }
-    catch (const std::system_error&)
-    {
-      // No thread: Whole() decodes when it is needed.
-    }
-  });
+  }
+  mWholeDecoded.notify_all();
+  if (pWhole) cairo_surface_destroy(pWhole);
+}
+
+void APIBitmap::WholeWorker(EDecodePriority priority)
+{
+  if (priority == EDecodePriority::Background) LowerThisThreadsPriority();
+  Ready();
+  // Stops once the other worker has finished, or the image goes.
+  if (cairo_surface_t* pWhole = DecodeWhole([this] { return mSurface.load() || mClosing.load(); }))
+    PublishWhole(pWhole);
+}
+
+void APIBitmap::PrefetchWhole(EDecodePriority priority)
+{
+  if (mSurface.load()) return;
+  const int i = static_cast<int>(priority);
+  std::lock_guard<std::mutex> lock(mWholeMutex);
+  if (mSurface.load() || mWholeStarted[i] || mClosing.load()) return;
+  try
+  {
+    mWholeWorkers[i] = std::async(std::launch::async, [this, priority] { WholeWorker(priority); });
+    mWholeStarted[i] = true;
+  }
+  catch (const std::system_error&)
+  {
+    // No thread: Whole() decodes when it is needed.
+  }
+}
+
+void APIBitmap::WaitForDecoding()
+{
+  Ready();
+  std::unique_lock<std::mutex> lock(mWholeMutex);
+  if (mWholeStarted[0] || mWholeStarted[1]) mWholeDecoded.wait(lock, [this] { return mSurface.load() != nullptr; });
 }
 
 void APIBitmap::Whole()
 {
   Ready();
-  std::call_once(mWholeOnce, [this] {
-    if (mSurface.load()) return;
-    PrefetchWhole();
-    cairo_surface_t* pWhole = mWholePending.valid() ? mWholePending.get() : nullptr;
-    mSurface.store(pWhole ? pWhole : DecodeWhole());
-  });
+  if (mSurface.load()) return;
+  PrefetchWhole(EDecodePriority::Urgent);
+  std::unique_lock<std::mutex> lock(mWholeMutex);
+  if (mWholeStarted[static_cast<int>(EDecodePriority::Urgent)])
+  {
+    mWholeDecoded.wait(lock, [this] { return mSurface.load() != nullptr; });
+    return;
+  }
+  lock.unlock();
+  // No thread to be had: decode here, unless a background worker gets there first.
+  if (cairo_surface_t* pWhole = DecodeWhole([this] { return mSurface.load() != nullptr; })) PublishWhole(pWhole);
 }
 
 cairo_surface_t* APIBitmap::GetSurface()
@@ -189,7 +243,7 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
   if (!pFrame)
   {
     const int tw = static_cast<int>(std::ceil(fw * scale - 1e-3f)), th = static_cast<int>(std::ceil(fh * scale - 1e-3f));
-    pFrame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, tw), std::max(1, th));
+    pFrame = PixelMemory::CreateSurface(std::max(1, tw), std::max(1, th));
     // Only this frame's pixels, padded at the edges: no bleeding from its neighbours.
     cairo_surface_t* pSub = cairo_surface_create_for_rectangle(mSurface.load(), srcX * mResolution, srcY * mResolution,
                                                                fw * mResolution, fh * mResolution);
@@ -208,11 +262,7 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
 
 size_t APIBitmap::MemoryBytes()
 {
-  auto bytes = [](cairo_surface_t* pSurface) {
-    return pSurface ? static_cast<size_t>(cairo_image_surface_get_stride(pSurface)) *
-                        static_cast<size_t>(cairo_image_surface_get_height(pSurface))
-                    : size_t(0);
-  };
+  auto bytes = PixelMemory::SurfaceBytes;
   Ready();
   size_t total = bytes(mHalf) + bytes(mSurface.load());
   std::lock_guard<std::mutex> lock(mScaledMutex);
@@ -238,16 +288,26 @@ std::string ScaledName(const std::string& name, int scale)
   return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
 }
 
-// The file's first count bytes (all of them for count 0); empty on failure.
-std::vector<uint8_t> ReadFile(const std::string& path, size_t count = 0)
+// The file's first count bytes; empty on failure.
+std::vector<uint8_t> ReadHeader(const std::string& path, size_t count)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes(count);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count))) return {};
+  return bytes;
+}
+
+// The whole file; nullptr on failure.
+std::shared_ptr<const PixelMemory::Block> ReadFile(const std::string& path)
 {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size <= 0) return {};
-  std::vector<uint8_t> bytes(count ? std::min(count, static_cast<size_t>(size)) : static_cast<size_t>(size));
+  if (size <= 0) return nullptr;
+  auto pBytes = std::make_shared<PixelMemory::Block>(static_cast<size_t>(size));
   in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return {};
-  return bytes;
+  if (!pBytes->Data() || !in.read(reinterpret_cast<char*>(pBytes->Data()), static_cast<std::streamsize>(size)))
+    return nullptr;
+  return pBytes;
 }
 
 // The decoding worker reads a file itself; embedded bytes are copied first,
@@ -262,15 +322,18 @@ std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale, const I
   if (loc.data)
   {
     if (!PNGDecode::ReadSize(loc.data, loc.size, width, height)) return nullptr;
-    auto bytes = std::make_shared<const std::vector<uint8_t>>(loc.data, loc.data + loc.size);
+    auto pCopy = std::make_shared<PixelMemory::Block>(loc.size);
+    if (!pCopy->Data()) return nullptr;
+    std::memcpy(pCopy->Data(), loc.data, loc.size);
+    std::shared_ptr<const PixelMemory::Block> bytes = std::move(pCopy);
     return std::make_shared<APIBitmap>(width, height, scale, [bytes] { return bytes; }, fileName);
   }
   if (loc.path.empty()) return nullptr;
-  const std::vector<uint8_t> header = ReadFile(loc.path, kHeaderBytes);
+  const std::vector<uint8_t> header = ReadHeader(loc.path, kHeaderBytes);
   if (!PNGDecode::ReadSize(header.data(), header.size(), width, height)) return nullptr;
   const std::string path = loc.path;
   return std::make_shared<APIBitmap>(
-    width, height, scale, [path] { return std::make_shared<const std::vector<uint8_t>>(ReadFile(path)); }, path);
+    width, height, scale, [path] { return ReadFile(path); }, path);
 }
 
 constexpr int kMaxResolution = 4;
@@ -324,11 +387,21 @@ int Size()
   return static_cast<int>(sCache.size());
 }
 
-void PrefetchWhole()
+void PrefetchWhole(EDecodePriority priority)
 {
   std::lock_guard<std::mutex> lock(sCacheMutex);
   for (auto& entry : sCache)
-    if (entry.second->GetResolution() == 2) entry.second->PrefetchWhole();
+    if (entry.second->GetResolution() == 2) entry.second->PrefetchWhole(priority);
+}
+
+void WaitForDecoding()
+{
+  std::vector<std::shared_ptr<APIBitmap>> images;
+  {
+    std::lock_guard<std::mutex> lock(sCacheMutex);
+    for (auto& entry : sCache) images.push_back(entry.second);
+  }
+  for (auto& pImage : images) pImage->WaitForDecoding();
 }
 
 size_t MemoryBytes()

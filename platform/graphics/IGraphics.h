@@ -242,6 +242,7 @@ private:
   bool mCursorHidden = false;
   bool mCursorLocked = false;
   bool mWindowsTextEntry = false;
+  bool mWholeImagesRequested = false; // after the first picture
   IGraphicsResources::Scope mResourceScope;
 
   struct TextEntry;

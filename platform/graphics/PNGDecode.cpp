@@ -8,6 +8,8 @@
 #include <cairo.h>
 #include <png.h>
 
+#include "PixelMemory.h"
+
 namespace
 {
 struct Reader
@@ -83,7 +85,7 @@ void AverageRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int outWid
 
 // Decodes the whole image, or (halved) each 2 x 2 block of it averaged into
 // one pixel, row pair by row pair, so the full image never exists in memory.
-cairo_surface_t* DecodeScaled(const uint8_t* data, size_t size, bool halved)
+cairo_surface_t* DecodeScaled(const uint8_t* data, size_t size, bool halved, const std::function<bool()>& stop)
 {
   int width = 0, height = 0;
   if (!PNGDecode::ReadSize(data, size, width, height)) return nullptr;
@@ -128,7 +130,7 @@ cairo_surface_t* DecodeScaled(const uint8_t* data, size_t size, bool halved)
   png_read_update_info(png, info);
   if (halved && passes > 1) png_longjmp(png, 1); // row pairs need rows in order
 
-  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, outW, outH);
+  surface = PixelMemory::CreateSurface(outW, outH);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) png_longjmp(png, 1);
   cairo_surface_flush(surface);
   unsigned char* pixels = cairo_image_surface_get_data(surface);
@@ -136,7 +138,13 @@ cairo_surface_t* DecodeScaled(const uint8_t* data, size_t size, bool halved)
   if (!halved)
   {
     for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = pixels + static_cast<size_t>(y) * stride;
-    png_read_image(png, rows.data());
+    constexpr int kRowsBetweenStopChecks = 64;
+    for (int pass = 0; pass < passes; ++pass)
+      for (int y = 0; y < height; ++y)
+      {
+        if (stop && y % kRowsBetweenStopChecks == 0 && stop()) png_longjmp(png, 1);
+        png_read_row(png, rows[static_cast<size_t>(y)], nullptr);
+      }
     for (int y = 0; y < height; ++y) PremultiplyRow(reinterpret_cast<uint32_t*>(rows[static_cast<size_t>(y)]), width);
   }
   else
@@ -174,8 +182,11 @@ bool ReadSize(const uint8_t* data, size_t size, int& width, int& height)
   return true;
 }
 
-cairo_surface_t* Decode(const uint8_t* data, size_t size) { return DecodeScaled(data, size, false); }
+cairo_surface_t* Decode(const uint8_t* data, size_t size, const std::function<bool()>& stop)
+{
+  return DecodeScaled(data, size, false, stop);
+}
 
-cairo_surface_t* DecodeHalved(const uint8_t* data, size_t size) { return DecodeScaled(data, size, true); }
+cairo_surface_t* DecodeHalved(const uint8_t* data, size_t size) { return DecodeScaled(data, size, true, {}); }
 
 } // namespace PNGDecode

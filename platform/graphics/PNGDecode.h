@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -11,8 +12,9 @@ namespace PNGDecode
 // Width and height from the header; false when the bytes do not start a PNG.
 bool ReadSize(const uint8_t* data, size_t size, int& width, int& height);
 // The whole image as premultiplied ARGB32 (any PNG colour type and depth);
-// nullptr, without a word on stderr, for bytes that do not decode.
-cairo_surface_t* Decode(const uint8_t* data, size_t size);
+// nullptr, without a word on stderr, for bytes that do not decode, or when
+// stop (asked every few rows) returns true.
+cairo_surface_t* Decode(const uint8_t* data, size_t size, const std::function<bool()>& stop = {});
 // The same at half the size (each 2 x 2 block averaged, an odd last row or
 // column left out), without the whole image ever being in memory; nullptr
 // also for an interlaced file.
