@@ -28,10 +28,10 @@ unsigned char* MapHuge(size_t reserved)
   if (end > alignedEnd) munmap(reinterpret_cast<void*>(alignedEnd), end - alignedEnd);
   auto* pData = reinterpret_cast<unsigned char*>(aligned);
 #ifdef MADV_HUGEPAGE
-  madvise(pData, reserved, MADV_HUGEPAGE); // a hint: without huge pages it still works
-#endif
-#ifdef MADV_POPULATE_WRITE
-  madvise(pData, reserved, MADV_POPULATE_WRITE); // all faults in one call (Linux 5.14 on)
+  // A hint: without huge pages it still works. Not populated ahead with
+  // MADV_POPULATE_WRITE: measured, that made the first opening slower and far
+  // less even while the other images' threads were mapping memory too.
+  madvise(pData, reserved, MADV_HUGEPAGE);
 #endif
   return pData;
 }

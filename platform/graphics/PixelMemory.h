@@ -3,8 +3,8 @@
 // memory costs a page fault per 4 KiB page, and on a virtual machine such a
 // fault costs tens of microseconds: decoding the editor's strips was mostly
 // that. Buffers of a megabyte or more therefore come from huge pages where
-// the system offers them (one fault per 2 MiB), populated in one call; smaller
-// ones from the heap. All of it starts zeroed.
+// the system offers them (one fault per 2 MiB); smaller ones from the heap.
+// All of it starts zeroed.
 
 #include <cstddef>
 
