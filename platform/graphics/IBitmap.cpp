@@ -1,6 +1,7 @@
 #include "IBitmap.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -63,14 +64,19 @@ APIBitmap::APIBitmap(cairo_surface_t* pSurface, int resolution)
   mPending = ready.get_future();
 }
 
-APIBitmap::APIBitmap(int width, int height, int resolution, PNGSource load, const std::string& name)
-  : mWidth(width), mHeight(height), mResolution(resolution > 0 ? resolution : 1), mName(name)
+APIBitmap::APIBitmap(int width, int height, int resolution, PNGDecode::Source source, const std::string& name)
+  : mWidth(width), mHeight(height), mResolution(resolution > 0 ? resolution : 1), mPNG(std::move(source)), mName(name)
 {
-  auto decode = [this, load = std::move(load)] {
-    mPNG = load();
+  // A small image costs less to decode than a thread costs to start: it is
+  // decoded, whole and halved, on the first look at its pixels.
+  constexpr long kSmallPixels = 256 * 256;
+  const bool small = long(width) * long(height) <= kSmallPixels;
+  auto decode = [this, small] {
     Decoded d;
-    if (mResolution == 2 && mPNG) d.half = PNGDecode::DecodeHalved(mPNG->Data(), mPNG->Size());
-    if (!Fits(d.half, std::max(1, mWidth / 2), std::max(1, mHeight / 2)))
+    if (mResolution == 2) d.half = PNGDecode::DecodeHalved(mPNG);
+    if (small && Fits(d.half, std::max(1, mWidth / 2), std::max(1, mHeight / 2)))
+      d.whole = DecodeWhole({});
+    else if (!Fits(d.half, std::max(1, mWidth / 2), std::max(1, mHeight / 2)))
     {
       // Not a double-resolution image, or one that cannot be read row pair
       // by row pair (interlaced): the whole of it.
@@ -83,7 +89,7 @@ APIBitmap::APIBitmap(int width, int height, int resolution, PNGSource load, cons
   };
   try
   {
-    mPending = std::async(std::launch::async, decode);
+    mPending = std::async(small ? std::launch::deferred : std::launch::async, decode);
   }
   catch (const std::system_error&)
   {
@@ -97,9 +103,10 @@ APIBitmap::APIBitmap(int width, int height, int resolution, PNGSource load, cons
 APIBitmap::~APIBitmap()
 {
   mClosing.store(true);
-  Ready();
   for (std::future<void>& worker : mWholeWorkers)
     if (worker.valid()) worker.wait();
+  // Waits for the decoding worker; a small image nobody looked at stays undecoded.
+  if (mPending.valid() && mPending.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) Ready();
   for (ScaledFrames& set : mScaled)
     for (cairo_surface_t* pFrame : set.frames)
       if (pFrame) cairo_surface_destroy(pFrame);
@@ -109,7 +116,7 @@ APIBitmap::~APIBitmap()
 
 cairo_surface_t* APIBitmap::DecodeWhole(const std::function<bool()>& stop) const
 {
-  cairo_surface_t* pSurface = mPNG ? PNGDecode::Decode(mPNG->Data(), mPNG->Size(), stop) : nullptr;
+  cairo_surface_t* pSurface = PNGDecode::Decode(mPNG, stop);
   if (Fits(pSurface, mWidth, mHeight)) return pSurface;
   if (pSurface) cairo_surface_destroy(pSurface);
   if (stop && stop()) return nullptr;
@@ -297,43 +304,32 @@ std::vector<uint8_t> ReadHeader(const std::string& path, size_t count)
   return bytes;
 }
 
-// The whole file; nullptr on failure.
-std::shared_ptr<const PixelMemory::Block> ReadFile(const std::string& path)
-{
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size <= 0) return nullptr;
-  auto pBytes = std::make_shared<PixelMemory::Block>(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!pBytes->Data() || !in.read(reinterpret_cast<char*>(pBytes->Data()), static_cast<std::streamsize>(size)))
-    return nullptr;
-  return pBytes;
-}
-
-// The decoding worker reads a file itself; embedded bytes are copied first,
-// since the worker may run on after whoever registered them has let them go.
-// The image keeps the bytes: its whole may be decoded from them later.
+// The decoding worker reads a file itself, as it decodes; embedded bytes are
+// copied first, since the worker may run on after whoever registered them has
+// let them go. The image keeps the source: its whole is decoded from it later.
 std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale, const IGraphicsResources::Scope& scope)
 {
   constexpr size_t kHeaderBytes = 24;
   const std::string fileName = ScaledName(name, scale);
   const IGraphicsResources::Location loc = IGraphicsResources::Find(fileName, scope);
   int width = 0, height = 0;
+  PNGDecode::Source source;
   if (loc.data)
   {
     if (!PNGDecode::ReadSize(loc.data, loc.size, width, height)) return nullptr;
     auto pCopy = std::make_shared<PixelMemory::Block>(loc.size);
     if (!pCopy->Data()) return nullptr;
     std::memcpy(pCopy->Data(), loc.data, loc.size);
-    std::shared_ptr<const PixelMemory::Block> bytes = std::move(pCopy);
-    return std::make_shared<APIBitmap>(width, height, scale, [bytes] { return bytes; }, fileName);
+    source.data = pCopy->Data();
+    source.size = pCopy->Size();
+    source.bytes = std::move(pCopy);
+    return std::make_shared<APIBitmap>(width, height, scale, std::move(source), fileName);
   }
   if (loc.path.empty()) return nullptr;
   const std::vector<uint8_t> header = ReadHeader(loc.path, kHeaderBytes);
   if (!PNGDecode::ReadSize(header.data(), header.size(), width, height)) return nullptr;
-  const std::string path = loc.path;
-  return std::make_shared<APIBitmap>(
-    width, height, scale, [path] { return ReadFile(path); }, path);
+  source.path = loc.path;
+  return std::make_shared<APIBitmap>(width, height, scale, std::move(source), loc.path);
 }
 
 constexpr int kMaxResolution = 4;

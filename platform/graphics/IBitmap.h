@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "IGraphicsResources.h"
-#include "PixelMemory.h"
+#include "PNGDecode.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -42,10 +42,9 @@ class APIBitmap
 public:
   // Pixels at hand: takes ownership of one reference to the surface.
   APIBitmap(cairo_surface_t* pSurface, int resolution);
-  // Pixels to come from PNG bytes of the given size (stored pixels), which
-  // load() provides on the worker thread.
-  using PNGSource = std::function<std::shared_ptr<const PixelMemory::Block>()>;
-  APIBitmap(int width, int height, int resolution, PNGSource load, const std::string& name);
+  // Pixels to come from a PNG of the given size (stored pixels), which the
+  // worker thread reads.
+  APIBitmap(int width, int height, int resolution, PNGDecode::Source source, const std::string& name);
   ~APIBitmap();
   APIBitmap(const APIBitmap&) = delete;
   APIBitmap& operator=(const APIBitmap&) = delete;
@@ -98,7 +97,7 @@ private:
   void PublishWhole(cairo_surface_t* pWhole);
 
   int mWidth, mHeight, mResolution;
-  std::shared_ptr<const PixelMemory::Block> mPNG; // set by the worker, kept for the whole image
+  const PNGDecode::Source mPNG; // kept for the whole image
   std::string mName;
   std::once_flag mReadyOnce;
   std::future<Decoded> mPending;

@@ -248,15 +248,19 @@ bool IGraphics::IsDirty(IRECTList& rects)
 bool IGraphics::OnFrame(IRECTList& drawn)
 {
   drawn.Clear();
-  if (!IsDirty(drawn)) return false;
-  Draw(drawn);
-  if (!mWholeImagesRequested)
+  if (!IsDirty(drawn))
   {
-    // Any other scale draws from the whole images: decode them while the user
-    // looks at the first picture, so that the first resize finds them ready.
-    mWholeImagesRequested = true;
-    BitmapCache::PrefetchWhole(EDecodePriority::Background);
+    if (mDrawnOnce && !mWholeImagesRequested)
+    {
+      // Every scale but 1 draws from the whole images: decode them while the
+      // user looks at the first picture, so the first resize finds them ready.
+      mWholeImagesRequested = true;
+      BitmapCache::PrefetchWhole(EDecodePriority::Background);
+    }
+    return false;
   }
+  Draw(drawn);
+  mDrawnOnce = true;
   return true;
 }
 

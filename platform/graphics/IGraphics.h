@@ -242,7 +242,8 @@ private:
   bool mCursorHidden = false;
   bool mCursorLocked = false;
   bool mWindowsTextEntry = false;
-  bool mWholeImagesRequested = false; // after the first picture
+  bool mDrawnOnce = false;
+  bool mWholeImagesRequested = false; // at the first frame with nothing to draw after that
   IGraphicsResources::Scope mResourceScope;
 
   struct TextEntry;
