@@ -76,7 +76,9 @@ void BM_FirstOpening(benchmark::State& state)
   }
   state.counters["images"] = BitmapCache::Size();
   state.counters["image_MB"] = double(BitmapCache::MemoryBytes()) / (1024.0 * 1024.0);
-  // What the background decoding of the whole images then adds.
+  // What the background decoding of the whole images, which the next frame
+  // starts, then adds.
+  plug->GetUI()->OnFrame();
   BitmapCache::WaitForDecoding();
   state.counters["image_MB_later"] = double(BitmapCache::MemoryBytes()) / (1024.0 * 1024.0);
   plug->DestroyGraphics();
