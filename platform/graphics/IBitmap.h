@@ -32,11 +32,13 @@ enum class EDecodePriority
 // loads one after another decode side by side; its size is known at once
 // (from the PNG header) and the first look at its pixels waits for them. A
 // double-resolution image is decoded halved there, which is what drawing at
-// scale 1 needs; the whole image is decoded from the kept PNG bytes in the
-// background once a surface has drawn its first picture, or at once when
-// something needs it before then (another scale, or drawing from the source
-// pixels). An urgent decode never waits for a background one to get CPU time:
-// both run, and whichever finishes first is kept (the other stops).
+// scale 1 needs; the whole image is decoded from the same source (the file
+// read again, or the kept bytes) in the background from the first frame after
+// a surface's first picture, or at once when something needs it before then
+// (another scale, or drawing from the source pixels). An urgent decode never
+// waits for a background one to get CPU time: both run, and whichever
+// finishes first is kept (the other stops). A small image decodes, whole and
+// halved, on the first look at it.
 class APIBitmap
 {
 public:
@@ -156,7 +158,7 @@ int Size();
 // Starts decoding the whole of every cached double-resolution image (drawing
 // at scale 1 needs only their halved copies), side by side rather than one by
 // one: urgently for a surface about to draw at another scale, in the
-// background once a surface has drawn its first picture.
+// background once a surface has shown its first picture.
 void PrefetchWhole(EDecodePriority priority);
 // Waits until every decode started so far has finished (for measurements and
 // tests that compare memory).
