@@ -304,9 +304,10 @@ std::vector<uint8_t> ReadHeader(const std::string& path, size_t count)
   return bytes;
 }
 
-// The decoding worker reads a file itself, as it decodes; embedded bytes are
-// copied first, since the worker may run on after whoever registered them has
-// let them go. The image keeps the source: its whole is decoded from it later.
+// The decoding worker reads a file itself, as it decodes; embedded bytes stay
+// valid for the life of the process (the registration's promise), so the
+// worker reads them where they are. The image keeps the source: its whole is
+// decoded from it later.
 std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale, const IGraphicsResources::Scope& scope)
 {
   constexpr size_t kHeaderBytes = 24;
@@ -317,12 +318,8 @@ std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale, const I
   if (loc.data)
   {
     if (!PNGDecode::ReadSize(loc.data, loc.size, width, height)) return nullptr;
-    auto pCopy = std::make_shared<PixelMemory::Block>(loc.size);
-    if (!pCopy->Data()) return nullptr;
-    std::memcpy(pCopy->Data(), loc.data, loc.size);
-    source.data = pCopy->Data();
-    source.size = pCopy->Size();
-    source.bytes = std::move(pCopy);
+    source.data = loc.data;
+    source.size = loc.size;
     return std::make_shared<APIBitmap>(width, height, scale, std::move(source), fileName);
   }
   if (loc.path.empty()) return nullptr;

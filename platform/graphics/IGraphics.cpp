@@ -248,17 +248,14 @@ bool IGraphics::IsDirty(IRECTList& rects)
 bool IGraphics::OnFrame(IRECTList& drawn)
 {
   drawn.Clear();
-  if (!IsDirty(drawn))
+  if (mDrawnOnce && !mWholeImagesRequested)
   {
-    if (mDrawnOnce && !mWholeImagesRequested)
-    {
-      // Every scale but 1 draws from the whole images: decode them while the
-      // user looks at the first picture, so the first resize finds them ready.
-      mWholeImagesRequested = true;
-      BitmapCache::PrefetchWhole(EDecodePriority::Background);
-    }
-    return false;
+    // Every scale but 1 draws from the whole images: decode them while the
+    // user looks at the first picture, so the first resize finds them ready.
+    mWholeImagesRequested = true;
+    BitmapCache::PrefetchWhole(EDecodePriority::Background);
   }
+  if (!IsDirty(drawn)) return false;
   Draw(drawn);
   mDrawnOnce = true;
   return true;

@@ -243,7 +243,7 @@ private:
   bool mCursorLocked = false;
   bool mWindowsTextEntry = false;
   bool mDrawnOnce = false;
-  bool mWholeImagesRequested = false; // at the first frame with nothing to draw after that
+  bool mWholeImagesRequested = false; // at the frame after the first picture
   IGraphicsResources::Scope mResourceScope;
 
   struct TextEntry;

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -12,11 +11,10 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace PNGDecode
 {
 // Where PNG bytes come from: a file, read as it is decoded (no copy of the
-// whole file in fresh memory), or bytes in memory, which bytes keeps alive.
+// whole file in fresh memory), or bytes in memory that outlive the decoding.
 struct Source
 {
   std::string path;
-  std::shared_ptr<const void> bytes;
   const uint8_t* data = nullptr;
   size_t size = 0;
 };

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <utility>
 
 #include <cairo.h>
 #include <sys/mman.h>
@@ -36,14 +35,26 @@ unsigned char* MapHuge(size_t reserved)
   return pData;
 }
 
-const cairo_user_data_key_t kBlockKey = {};
-
-void DestroyBlock(void* pBlock) { delete static_cast<PixelMemory::Block*>(pBlock); }
-} // namespace
-
-namespace PixelMemory
+// Zeroed memory, mapped in huge pages when it is large.
+class Block
 {
-Block::Block(size_t bytes) : mSize(bytes)
+public:
+  explicit Block(size_t bytes);
+  ~Block();
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+
+  unsigned char* Data() const { return mData; }
+  // What the block holds of the system's memory (huge pages are whole).
+  size_t Reserved() const { return mReserved; }
+
+private:
+  unsigned char* mData = nullptr;
+  size_t mReserved = 0;
+  bool mMapped = false;
+};
+
+Block::Block(size_t bytes)
 {
   if (bytes == 0) return;
   if (bytes >= kLargeBytes)
@@ -57,7 +68,7 @@ Block::Block(size_t bytes) : mSize(bytes)
     mReserved = bytes;
     mData = static_cast<unsigned char*>(std::calloc(bytes, 1));
   }
-  if (!mData) mSize = mReserved = 0;
+  if (!mData) mReserved = 0;
 }
 
 Block::~Block()
@@ -68,17 +79,13 @@ Block::~Block()
     std::free(mData);
 }
 
-Block::Block(Block&& other) noexcept { *this = std::move(other); }
+const cairo_user_data_key_t kBlockKey = {};
 
-Block& Block::operator=(Block&& other) noexcept
+void DestroyBlock(void* pBlock) { delete static_cast<Block*>(pBlock); }
+} // namespace
+
+namespace PixelMemory
 {
-  std::swap(mData, other.mData);
-  std::swap(mSize, other.mSize);
-  std::swap(mReserved, other.mReserved);
-  std::swap(mMapped, other.mMapped);
-  return *this;
-}
-
 cairo_surface_t* CreateSurface(int width, int height)
 {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
