@@ -8,12 +8,17 @@
 //    strips), 20 ms later; a corner-resizer step to a new scale 60 ms.
 // BM_FirstOpening must run first (it is registered first): it alone sees the
 // images undecoded. Its counters give the memory the opened editor holds.
-// BM_FirstResizeStep, second, sees the first step away from scale 1.
+// BM_FirstResizeStep, second, sees the first step away from scale 1 half a
+// second after the first picture (the whole images decode in the background
+// meanwhile); BM_FirstResizeStepAtOnce, run alone in a process
+// (--benchmark_filter=AtOnce), the same step right after the first picture.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "AllocationCounter.h"
 #include "Halvorine.h"
@@ -71,26 +76,52 @@ void BM_FirstOpening(benchmark::State& state)
   }
   state.counters["images"] = BitmapCache::Size();
   state.counters["image_MB"] = double(BitmapCache::MemoryBytes()) / (1024.0 * 1024.0);
+  // What the background decoding of the whole images, which the next frame
+  // starts, then adds.
+  plug->GetUI()->OnFrame();
+  BitmapCache::WaitForDecoding();
+  state.counters["image_MB_later"] = double(BitmapCache::MemoryBytes()) / (1024.0 * 1024.0);
   plug->DestroyGraphics();
 }
 BENCHMARK(BM_FirstOpening)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first step away from scale 1 in a process also decodes the whole
-// images (scale 1 draws from their halved copies): registered second.
-void BM_FirstResizeStep(benchmark::State& state)
+// The first step away from scale 1 in a process draws from the whole images
+// (scale 1 draws from their halved copies): registered second.
+void FirstResizeStep(benchmark::State& state, int msOpenBefore)
 {
   auto plug = MakeInstance();
   IGraphics* g = plug->CreateGraphics();
   g->OnFrame();
+  // The editor stands open, redrawn at 60 frames a second, before the drag.
+  for (int ms = 0; ms < msOpenBefore; ms += 16)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    g->OnFrame();
+  }
   for (auto _ : state)
   {
     g->Resize(700, 470, 1.2f);
     g->OnFrame();
   }
+  BitmapCache::WaitForDecoding();
   state.counters["image_MB"] = double(BitmapCache::MemoryBytes()) / (1024.0 * 1024.0);
   plug->DestroyGraphics();
 }
+
+void BM_FirstResizeStep(benchmark::State& state) { FirstResizeStep(state, 500); }
 BENCHMARK(BM_FirstResizeStep)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FirstResizeStepAtOnce(benchmark::State& state)
+{
+  if (BitmapCache::Size() != 0)
+  {
+    state.SkipWithError("needs a process of its own: --benchmark_filter=AtOnce");
+    for (auto _ : state) {}
+    return;
+  }
+  FirstResizeStep(state, 0);
+}
+BENCHMARK(BM_FirstResizeStepAtOnce)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LaterOpening(benchmark::State& state)
 {

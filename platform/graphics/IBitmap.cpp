@@ -1,6 +1,7 @@
 #include "IBitmap.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -10,16 +11,22 @@
 #include <utility>
 
 #include <cairo.h>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "../core/IPlugLogger.h"
 #include "IGraphicsResources.h"
 #include "PNGDecode.h"
+#include "PixelMemory.h"
 
 namespace
 {
 cairo_surface_t* Transparent(int width, int height)
 {
-  return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height));
+  return PixelMemory::CreateSurface(std::max(1, width), std::max(1, height));
 }
 
 // Halving with a bilinear filter samples each output pixel at the corner of
@@ -28,7 +35,7 @@ cairo_surface_t* Halve(cairo_surface_t* pWhole)
 {
   const int w = std::max(1, cairo_image_surface_get_width(pWhole) / 2);
   const int h = std::max(1, cairo_image_surface_get_height(pWhole) / 2);
-  cairo_surface_t* pHalf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* pHalf = PixelMemory::CreateSurface(w, h);
   cairo_t* cr = cairo_create(pHalf);
   cairo_scale(cr, 0.5, 0.5);
   cairo_set_source_surface(cr, pWhole, 0, 0);
@@ -57,27 +64,32 @@ APIBitmap::APIBitmap(cairo_surface_t* pSurface, int resolution)
   mPending = ready.get_future();
 }
 
-APIBitmap::APIBitmap(int width, int height, int resolution, PNGSource load, const std::string& name)
-  : mWidth(width), mHeight(height), mResolution(resolution > 0 ? resolution : 1), mName(name)
+APIBitmap::APIBitmap(int width, int height, int resolution, PNGDecode::Source source, const std::string& name)
+  : mWidth(width), mHeight(height), mResolution(resolution > 0 ? resolution : 1), mPNG(std::move(source)), mName(name)
 {
-  auto decode = [this, load = std::move(load)] {
-    mPNG = load();
+  // A small image costs less to decode than a thread costs to start: it is
+  // decoded, whole and halved, on the first look at its pixels.
+  constexpr long kSmallPixels = 256 * 256;
+  const bool small = long(width) * long(height) <= kSmallPixels;
+  auto decode = [this, small] {
     Decoded d;
-    if (mResolution == 2 && mPNG) d.half = PNGDecode::DecodeHalved(mPNG->data(), mPNG->size());
-    if (!Fits(d.half, std::max(1, mWidth / 2), std::max(1, mHeight / 2)))
+    if (mResolution == 2) d.half = PNGDecode::DecodeHalved(mPNG);
+    if (small && Fits(d.half, std::max(1, mWidth / 2), std::max(1, mHeight / 2)))
+      d.whole = DecodeWhole({});
+    else if (!Fits(d.half, std::max(1, mWidth / 2), std::max(1, mHeight / 2)))
     {
       // Not a double-resolution image, or one that cannot be read row pair
       // by row pair (interlaced): the whole of it.
       if (d.half) cairo_surface_destroy(d.half);
       d.half = nullptr;
-      d.whole = DecodeWhole();
+      d.whole = DecodeWhole({});
       if (mResolution == 2) d.half = Halve(d.whole);
     }
     return d;
   };
   try
   {
-    mPending = std::async(std::launch::async, decode);
+    mPending = std::async(small ? std::launch::deferred : std::launch::async, decode);
   }
   catch (const std::system_error&)
   {
@@ -90,9 +102,11 @@ APIBitmap::APIBitmap(int width, int height, int resolution, PNGSource load, cons
 
 APIBitmap::~APIBitmap()
 {
-  Ready();
-  if (mWholePending.valid())
-    if (cairo_surface_t* pUnused = mWholePending.get()) cairo_surface_destroy(pUnused);
+  mClosing.store(true);
+  for (std::future<void>& worker : mWholeWorkers)
+    if (worker.valid()) worker.wait();
+  // Waits for the decoding worker; a small image nobody looked at stays undecoded.
+  if (mPending.valid() && mPending.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) Ready();
   for (ScaledFrames& set : mScaled)
     for (cairo_surface_t* pFrame : set.frames)
       if (pFrame) cairo_surface_destroy(pFrame);
@@ -100,11 +114,12 @@ APIBitmap::~APIBitmap()
   if (cairo_surface_t* pWhole = mSurface.load()) cairo_surface_destroy(pWhole);
 }
 
-cairo_surface_t* APIBitmap::DecodeWhole() const
+cairo_surface_t* APIBitmap::DecodeWhole(const std::function<bool()>& stop) const
 {
-  cairo_surface_t* pSurface = mPNG ? PNGDecode::Decode(mPNG->data(), mPNG->size()) : nullptr;
+  cairo_surface_t* pSurface = PNGDecode::Decode(mPNG, stop);
   if (Fits(pSurface, mWidth, mHeight)) return pSurface;
   if (pSurface) cairo_surface_destroy(pSurface);
+  if (stop && stop()) return nullptr;
   PlatformLog("image \"%s\" is not a readable PNG; it stays transparent", mName.c_str());
   return Transparent(mWidth, mHeight);
 }
@@ -118,32 +133,78 @@ void APIBitmap::Ready()
   });
 }
 
-void APIBitmap::PrefetchWhole()
+namespace
 {
-  std::call_once(mPrefetchOnce, [this] {
-    try
+// For work nobody waits for yet: on Linux the nice value is the thread's own.
+void LowerThisThreadsPriority()
+{
+#ifdef __linux__
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
+} // namespace
+
+void APIBitmap::PublishWhole(cairo_surface_t* pWhole)
+{
+  {
+    std::lock_guard<std::mutex> lock(mWholeMutex);
+    if (!mSurface.load())
     {
-      mWholePending = std::async(std::launch::async, [this]() -> cairo_surface_t* {
-        Ready();
-        return mSurface.load() ? nullptr : DecodeWhole();
-      });
+      mSurface.store(pWhole);
+      pWhole = nullptr;
     }
-    catch (const std::system_error&)
-    {
-      // No thread: Whole() decodes when it is needed.
-    }
-  });
+  }
+  mWholeDecoded.notify_all();
+  if (pWhole) cairo_surface_destroy(pWhole);
+}
+
+void APIBitmap::WholeWorker(EDecodePriority priority)
+{
+  if (priority == EDecodePriority::Background) LowerThisThreadsPriority();
+  Ready();
+  // Stops once the other worker has finished, or the image goes.
+  if (cairo_surface_t* pWhole = DecodeWhole([this] { return mSurface.load() || mClosing.load(); }))
+    PublishWhole(pWhole);
+}
+
+void APIBitmap::PrefetchWhole(EDecodePriority priority)
+{
+  if (mSurface.load()) return;
+  const int i = static_cast<int>(priority);
+  std::lock_guard<std::mutex> lock(mWholeMutex);
+  if (mSurface.load() || mWholeStarted[i] || mClosing.load()) return;
+  try
+  {
+    mWholeWorkers[i] = std::async(std::launch::async, [this, priority] { WholeWorker(priority); });
+    mWholeStarted[i] = true;
+  }
+  catch (const std::system_error&)
+  {
+    // No thread: Whole() decodes when it is needed.
+  }
+}
+
+void APIBitmap::WaitForDecoding()
+{
+  Ready();
+  std::unique_lock<std::mutex> lock(mWholeMutex);
+  if (mWholeStarted[0] || mWholeStarted[1]) mWholeDecoded.wait(lock, [this] { return mSurface.load() != nullptr; });
 }
 
 void APIBitmap::Whole()
 {
   Ready();
-  std::call_once(mWholeOnce, [this] {
-    if (mSurface.load()) return;
-    PrefetchWhole();
-    cairo_surface_t* pWhole = mWholePending.valid() ? mWholePending.get() : nullptr;
-    mSurface.store(pWhole ? pWhole : DecodeWhole());
-  });
+  if (mSurface.load()) return;
+  PrefetchWhole(EDecodePriority::Urgent);
+  std::unique_lock<std::mutex> lock(mWholeMutex);
+  if (mWholeStarted[static_cast<int>(EDecodePriority::Urgent)])
+  {
+    mWholeDecoded.wait(lock, [this] { return mSurface.load() != nullptr; });
+    return;
+  }
+  lock.unlock();
+  // No thread to be had: decode here, unless a background worker gets there first.
+  if (cairo_surface_t* pWhole = DecodeWhole([this] { return mSurface.load() != nullptr; })) PublishWhole(pWhole);
 }
 
 cairo_surface_t* APIBitmap::GetSurface()
@@ -189,7 +250,7 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
   if (!pFrame)
   {
     const int tw = static_cast<int>(std::ceil(fw * scale - 1e-3f)), th = static_cast<int>(std::ceil(fh * scale - 1e-3f));
-    pFrame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, tw), std::max(1, th));
+    pFrame = PixelMemory::CreateSurface(std::max(1, tw), std::max(1, th));
     // Only this frame's pixels, padded at the edges: no bleeding from its neighbours.
     cairo_surface_t* pSub = cairo_surface_create_for_rectangle(mSurface.load(), srcX * mResolution, srcY * mResolution,
                                                                fw * mResolution, fh * mResolution);
@@ -208,11 +269,7 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
 
 size_t APIBitmap::MemoryBytes()
 {
-  auto bytes = [](cairo_surface_t* pSurface) {
-    return pSurface ? static_cast<size_t>(cairo_image_surface_get_stride(pSurface)) *
-                        static_cast<size_t>(cairo_image_surface_get_height(pSurface))
-                    : size_t(0);
-  };
+  auto bytes = PixelMemory::SurfaceBytes;
   Ready();
   size_t total = bytes(mHalf) + bytes(mSurface.load());
   std::lock_guard<std::mutex> lock(mScaledMutex);
@@ -238,39 +295,38 @@ std::string ScaledName(const std::string& name, int scale)
   return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
 }
 
-// The file's first count bytes (all of them for count 0); empty on failure.
-std::vector<uint8_t> ReadFile(const std::string& path, size_t count = 0)
+// The file's first count bytes; empty on failure.
+std::vector<uint8_t> ReadHeader(const std::string& path, size_t count)
 {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size <= 0) return {};
-  std::vector<uint8_t> bytes(count ? std::min(count, static_cast<size_t>(size)) : static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return {};
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes(count);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count))) return {};
   return bytes;
 }
 
-// The decoding worker reads a file itself; embedded bytes are copied first,
-// since the worker may run on after whoever registered them has let them go.
-// The image keeps the bytes: its whole may be decoded from them later.
+// The decoding worker reads a file itself, as it decodes; embedded bytes stay
+// valid for the life of the process (the registration's promise), so the
+// worker reads them where they are. The image keeps the source: its whole is
+// decoded from it later.
 std::shared_ptr<APIBitmap> LoadScale(const std::string& name, int scale, const IGraphicsResources::Scope& scope)
 {
   constexpr size_t kHeaderBytes = 24;
   const std::string fileName = ScaledName(name, scale);
   const IGraphicsResources::Location loc = IGraphicsResources::Find(fileName, scope);
   int width = 0, height = 0;
+  PNGDecode::Source source;
   if (loc.data)
   {
     if (!PNGDecode::ReadSize(loc.data, loc.size, width, height)) return nullptr;
-    auto bytes = std::make_shared<const std::vector<uint8_t>>(loc.data, loc.data + loc.size);
-    return std::make_shared<APIBitmap>(width, height, scale, [bytes] { return bytes; }, fileName);
+    source.data = loc.data;
+    source.size = loc.size;
+    return std::make_shared<APIBitmap>(width, height, scale, std::move(source), fileName);
   }
   if (loc.path.empty()) return nullptr;
-  const std::vector<uint8_t> header = ReadFile(loc.path, kHeaderBytes);
+  const std::vector<uint8_t> header = ReadHeader(loc.path, kHeaderBytes);
   if (!PNGDecode::ReadSize(header.data(), header.size(), width, height)) return nullptr;
-  const std::string path = loc.path;
-  return std::make_shared<APIBitmap>(
-    width, height, scale, [path] { return std::make_shared<const std::vector<uint8_t>>(ReadFile(path)); }, path);
+  source.path = loc.path;
+  return std::make_shared<APIBitmap>(width, height, scale, std::move(source), loc.path);
 }
 
 constexpr int kMaxResolution = 4;
@@ -324,11 +380,21 @@ int Size()
   return static_cast<int>(sCache.size());
 }
 
-void PrefetchWhole()
+void PrefetchWhole(EDecodePriority priority)
 {
   std::lock_guard<std::mutex> lock(sCacheMutex);
   for (auto& entry : sCache)
-    if (entry.second->GetResolution() == 2) entry.second->PrefetchWhole();
+    if (entry.second->GetResolution() == 2) entry.second->PrefetchWhole(priority);
+}
+
+void WaitForDecoding()
+{
+  std::vector<std::shared_ptr<APIBitmap>> images;
+  {
+    std::lock_guard<std::mutex> lock(sCacheMutex);
+    for (auto& entry : sCache) images.push_back(entry.second);
+  }
+  for (auto& pImage : images) pImage->WaitForDecoding();
 }
 
 size_t MemoryBytes()

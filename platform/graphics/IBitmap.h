@@ -6,6 +6,7 @@
 // or laid side by side.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -15,33 +16,48 @@
 #include <vector>
 
 #include "IGraphicsResources.h"
+#include "PNGDecode.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+
+// How soon the whole of an image is wanted.
+enum class EDecodePriority
+{
+  Background, // some time: a worker at low priority
+  Urgent      // now: a worker at normal priority, beside any background one
+};
 
 // Decoded pixels (cairo image surfaces, ARGB32 premultiplied). An image
 // loaded from a PNG decodes on a worker thread, so that the images an editor
 // loads one after another decode side by side; its size is known at once
 // (from the PNG header) and the first look at its pixels waits for them. A
 // double-resolution image is decoded halved there, which is what drawing at
-// scale 1 needs; the whole image is decoded from the kept PNG bytes the first
-// time anything needs it (another scale, or drawing from the source pixels).
+// scale 1 needs; the whole image is decoded from the same source (the file
+// read again, or the kept bytes) in the background from the first frame after
+// a surface's first picture, or at once when something needs it before then
+// (another scale, or drawing from the source pixels). An urgent decode never
+// waits for a background one to get CPU time: both run, and whichever
+// finishes first is kept (the other stops). A small image decodes, whole and
+// halved, on the first look at it.
 class APIBitmap
 {
 public:
   // Pixels at hand: takes ownership of one reference to the surface.
   APIBitmap(cairo_surface_t* pSurface, int resolution);
-  // Pixels to come from PNG bytes of the given size (stored pixels), which
-  // load() provides on the worker thread.
-  using PNGSource = std::function<std::shared_ptr<const std::vector<uint8_t>>()>;
-  APIBitmap(int width, int height, int resolution, PNGSource load, const std::string& name);
+  // Pixels to come from a PNG of the given size (stored pixels), which the
+  // worker thread reads.
+  APIBitmap(int width, int height, int resolution, PNGDecode::Source source, const std::string& name);
   ~APIBitmap();
   APIBitmap(const APIBitmap&) = delete;
   APIBitmap& operator=(const APIBitmap&) = delete;
 
   // The whole image, at its stored resolution.
   cairo_surface_t* GetSurface();
-  // Starts decoding the whole image on a worker thread, if nothing has yet.
-  void PrefetchWhole();
+  // Starts decoding the whole image on a worker thread of that priority, if
+  // it is not decoded and no worker of that priority has been started.
+  void PrefetchWhole(EDecodePriority priority);
+  // Waits until the decodes started so far have finished.
+  void WaitForDecoding();
   int PixelWidth() const { return mWidth; }
   int PixelHeight() const { return mHeight; }
   int GetResolution() const { return mResolution; } // stored pixels per logical pixel
@@ -73,17 +89,26 @@ private:
   };
   // Waits for the worker (once) and takes its result.
   void Ready();
-  // Ready, and the whole image decoded (once).
+  // Ready, and the whole image decoded.
   void Whole();
-  cairo_surface_t* DecodeWhole() const;
+  // The whole image from the PNG bytes (transparent when they do not
+  // decode), or nullptr when stop() said so on the way.
+  cairo_surface_t* DecodeWhole(const std::function<bool()>& stop) const;
+  void WholeWorker(EDecodePriority priority);
+  // Keeps the first whole image offered; destroys a later one.
+  void PublishWhole(cairo_surface_t* pWhole);
 
   int mWidth, mHeight, mResolution;
-  std::shared_ptr<const std::vector<uint8_t>> mPNG; // set by the worker, kept for the whole image
+  const PNGDecode::Source mPNG; // kept for the whole image
   std::string mName;
-  std::once_flag mReadyOnce, mWholeOnce, mPrefetchOnce;
+  std::once_flag mReadyOnce;
   std::future<Decoded> mPending;
-  std::future<cairo_surface_t*> mWholePending; // PrefetchWhole's worker
   std::atomic<cairo_surface_t*> mSurface{nullptr}; // the whole image, once decoded
+  std::atomic<bool> mClosing{false}; // stops the whole-image workers
+  std::mutex mWholeMutex;
+  std::condition_variable mWholeDecoded;
+  bool mWholeStarted[2] = {false, false};  // by EDecodePriority; under mWholeMutex
+  std::future<void> mWholeWorkers[2];
   cairo_surface_t* mHalf = nullptr;    // double-resolution images only
   std::mutex mScaledMutex; // editors of several instances share the image
   std::vector<ScaledFrames> mScaled;
@@ -131,9 +156,13 @@ std::shared_ptr<APIBitmap> DecodePNG(const void* pData, size_t size, int resolut
 void Clear();
 int Size();
 // Starts decoding the whole of every cached double-resolution image (drawing
-// at scale 1 needs only their halved copies): for a surface about to draw
-// at another scale, so they decode side by side rather than one by one.
-void PrefetchWhole();
+// at scale 1 needs only their halved copies), side by side rather than one by
+// one: urgently for a surface about to draw at another scale, in the
+// background once a surface has shown its first picture.
+void PrefetchWhole(EDecodePriority priority);
+// Waits until every decode started so far has finished (for measurements and
+// tests that compare memory).
+void WaitForDecoding();
 // Pixel bytes of every cached image (MemoryBytes of each).
 size_t MemoryBytes();
 } // namespace BitmapCache

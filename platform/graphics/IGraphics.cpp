@@ -12,6 +12,7 @@
 #include "IControls.h"
 #include "IGraphicsFonts.h"
 #include "IGraphicsTextEntry.h"
+#include "PixelMemory.h"
 
 IGraphics::IGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
   : mDelegate(dlg), mWidth(w), mHeight(h), mFPS(fps), mDrawScale(scale), mMinScale(scale / 2.f),
@@ -64,7 +65,7 @@ void IGraphics::Resize(int w, int h, float scale)
   mWidth = w;
   mHeight = h;
   mDrawScale = scale;
-  if (GetBackingPixelScale() != 1.f) BitmapCache::PrefetchWhole();
+  if (GetBackingPixelScale() != 1.f) BitmapCache::PrefetchWhole(EDecodePriority::Urgent);
   EnsureSurface();
   if (mCornerResizer) mCornerResizer->OnRescale();
   mDelegate.EditorResizeFromUI(WindowWidth(), WindowHeight());
@@ -78,7 +79,7 @@ void IGraphics::SetScreenScale(float scale)
 {
   if (!(scale > 0.f) || !std::isfinite(scale) || scale == mScreenScale) return;
   mScreenScale = scale;
-  if (GetBackingPixelScale() != 1.f) BitmapCache::PrefetchWhole();
+  if (GetBackingPixelScale() != 1.f) BitmapCache::PrefetchWhole(EDecodePriority::Urgent);
   EnsureSurface();
   ForAllControls([](IControl* pControl) { pControl->OnRescale(); });
   PlatformResize();
@@ -93,7 +94,7 @@ void IGraphics::EnsureSurface()
   if (mContext) cairo_destroy(mContext);
   if (mSurface) cairo_surface_destroy(mSurface);
   mContext = nullptr;
-  mSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  mSurface = PixelMemory::CreateSurface(w, h);
 }
 
 // --- Controls ---------------------------------------------------------------
@@ -247,8 +248,16 @@ bool IGraphics::IsDirty(IRECTList& rects)
 bool IGraphics::OnFrame(IRECTList& drawn)
 {
   drawn.Clear();
+  if (mDrawnOnce && !mWholeImagesRequested)
+  {
+    // Every scale but 1 draws from the whole images: decode them while the
+    // user looks at the first picture, so the first resize finds them ready.
+    mWholeImagesRequested = true;
+    BitmapCache::PrefetchWhole(EDecodePriority::Background);
+  }
   if (!IsDirty(drawn)) return false;
   Draw(drawn);
+  mDrawnOnce = true;
   return true;
 }
 

@@ -242,6 +242,8 @@ private:
   bool mCursorHidden = false;
   bool mCursorLocked = false;
   bool mWindowsTextEntry = false;
+  bool mDrawnOnce = false;
+  bool mWholeImagesRequested = false; // at the frame after the first picture
   IGraphicsResources::Scope mResourceScope;
 
   struct TextEntry;

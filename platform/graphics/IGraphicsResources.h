@@ -18,7 +18,8 @@ std::vector<std::string> GetSearchPaths();
 
 // A resource compiled into the library: name (a file name such as
 // "Knob@2x.png"; matched without regard to case) -> bytes. The bytes are not
-// copied and must stay valid for the life of the process.
+// copied and must stay valid for the life of the process, its exit included:
+// images decode from them on worker threads, until the image cache goes.
 void RegisterEmbedded(const std::string& name, const void* pData, size_t size);
 void ClearEmbedded();
 

@@ -2,28 +2,60 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include <cairo.h>
 #include <png.h>
 
+#include "PixelMemory.h"
+
 namespace
 {
+// Bytes in memory, or a file read through a buffer of its own.
 struct Reader
 {
   const uint8_t* data;
   size_t size;
   size_t pos;
+  std::FILE* file;
 };
 
 void ReadBytes(png_structp png, png_bytep out, png_size_t length)
 {
   auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+  if (r->file)
+  {
+    if (std::fread(out, 1, length, r->file) != length) png_error(png, "truncated");
+    return;
+  }
   if (r->size - r->pos < length) png_error(png, "truncated");
   std::memcpy(out, r->data + r->pos, length);
   r->pos += length;
 }
+
+// Opens a source's file for reading with a buffer large enough that libpng's
+// small reads cost no system call each; closes it again on destruction.
+class SourceFile
+{
+public:
+  explicit SourceFile(const std::string& path) : mFile(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"))
+  {
+    if (mFile) std::setvbuf(mFile, nullptr, _IOFBF, kBufferBytes);
+  }
+  ~SourceFile()
+  {
+    if (mFile) std::fclose(mFile);
+  }
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+  std::FILE* Get() const { return mFile; }
+
+private:
+  static constexpr size_t kBufferBytes = 64 * 1024;
+  std::FILE* mFile;
+};
 
 void Quiet(png_structp, png_const_charp) {}
 void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -83,10 +115,18 @@ void AverageRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int outWid
 
 // Decodes the whole image, or (halved) each 2 x 2 block of it averaged into
 // one pixel, row pair by row pair, so the full image never exists in memory.
-cairo_surface_t* DecodeScaled(const uint8_t* data, size_t size, bool halved)
+cairo_surface_t* DecodeScaled(Reader reader, bool halved, const std::function<bool()>& stop)
 {
   int width = 0, height = 0;
-  if (!PNGDecode::ReadSize(data, size, width, height)) return nullptr;
+  uint8_t header[24];
+  if (reader.file)
+  {
+    if (std::fread(header, 1, sizeof header, reader.file) != sizeof header || std::fseek(reader.file, 0, SEEK_SET) != 0)
+      return nullptr;
+    if (!PNGDecode::ReadSize(header, sizeof header, width, height)) return nullptr;
+  }
+  else if (!PNGDecode::ReadSize(reader.data, reader.size, width, height))
+    return nullptr;
   const int outW = halved ? std::max(1, width / 2) : width, outH = halved ? std::max(1, height / 2) : height;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -95,7 +135,6 @@ cairo_surface_t* DecodeScaled(const uint8_t* data, size_t size, bool halved)
     png_destroy_read_struct(&png, nullptr, nullptr);
     return nullptr;
   }
-  Reader reader{data, size, 0};
   cairo_surface_t* volatile surface = nullptr;
   // Sized before the jump point, so a failure leaves them as they were.
   std::vector<uint32_t> pairs(halved ? 2 * static_cast<size_t>(width) : 0); // the rows of one output row
@@ -128,7 +167,7 @@ cairo_surface_t* DecodeScaled(const uint8_t* data, size_t size, bool halved)
   png_read_update_info(png, info);
   if (halved && passes > 1) png_longjmp(png, 1); // row pairs need rows in order
 
-  surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, outW, outH);
+  surface = PixelMemory::CreateSurface(outW, outH);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) png_longjmp(png, 1);
   cairo_surface_flush(surface);
   unsigned char* pixels = cairo_image_surface_get_data(surface);
@@ -136,7 +175,13 @@ cairo_surface_t* DecodeScaled(const uint8_t* data, size_t size, bool halved)
   if (!halved)
   {
     for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = pixels + static_cast<size_t>(y) * stride;
-    png_read_image(png, rows.data());
+    constexpr int kRowsBetweenStopChecks = 64;
+    for (int pass = 0; pass < passes; ++pass)
+      for (int y = 0; y < height; ++y)
+      {
+        if (stop && y % kRowsBetweenStopChecks == 0 && stop()) png_longjmp(png, 1);
+        png_read_row(png, rows[static_cast<size_t>(y)], nullptr);
+      }
     for (int y = 0; y < height; ++y) PremultiplyRow(reinterpret_cast<uint32_t*>(rows[static_cast<size_t>(y)]), width);
   }
   else
@@ -174,8 +219,28 @@ bool ReadSize(const uint8_t* data, size_t size, int& width, int& height)
   return true;
 }
 
-cairo_surface_t* Decode(const uint8_t* data, size_t size) { return DecodeScaled(data, size, false); }
+cairo_surface_t* Decode(const uint8_t* data, size_t size, const std::function<bool()>& stop)
+{
+  return DecodeScaled(Reader{data, size, 0, nullptr}, false, stop);
+}
 
-cairo_surface_t* DecodeHalved(const uint8_t* data, size_t size) { return DecodeScaled(data, size, true); }
+cairo_surface_t* DecodeHalved(const uint8_t* data, size_t size)
+{
+  return DecodeScaled(Reader{data, size, 0, nullptr}, true, {});
+}
+
+cairo_surface_t* Decode(const Source& source, const std::function<bool()>& stop)
+{
+  if (source.path.empty()) return Decode(source.data, source.size, stop);
+  const SourceFile file(source.path);
+  return file.Get() ? DecodeScaled(Reader{nullptr, 0, 0, file.Get()}, false, stop) : nullptr;
+}
+
+cairo_surface_t* DecodeHalved(const Source& source)
+{
+  if (source.path.empty()) return DecodeHalved(source.data, source.size);
+  const SourceFile file(source.path);
+  return file.Get() ? DecodeScaled(Reader{nullptr, 0, 0, file.Get()}, true, {}) : nullptr;
+}
 
 } // namespace PNGDecode

@@ -99,6 +99,8 @@ TEST_F(EditorConcurrency, OpenAndClose200TimesWhileProcessingAndAutomating)
     Close();
     if (cycle == 0)
     {
+      // The first opening also decodes the whole images in the background.
+      BitmapCache::WaitForDecoding();
       residentAfterFirst = ResidentKB();
       imageBytesAfterFirst = BitmapCache::MemoryBytes();
       imagesAfterFirst = BitmapCache::Size();

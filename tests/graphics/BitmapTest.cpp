@@ -10,6 +10,7 @@
 #include "GraphicsTestUtil.h"
 #include "IControls.h"
 #include "IGraphicsFonts.h"
+#include "PixelMemory.h"
 
 namespace
 {
@@ -133,4 +134,42 @@ TEST_F(GraphicsBitmap, FontsLoadOnceAndFailCleanly)
   ASSERT_NE(pFace, nullptr);
   EXPECT_TRUE(mGraphics.LoadFont("TestSans", "NoSuchFont.ttf")); // the name is already registered
   EXPECT_EQ(IGraphicsFonts::GetFace("TestSans"), pFace);
+}
+
+// Pixel memory: big surfaces come in whole huge pages, small ones from the
+// heap; both start transparent, and the memory they hold is what is reported.
+TEST(GraphicsPixelMemory, SurfacesStartTransparentAndReportWhatTheyHold)
+{
+  struct Case
+  {
+    int w, h;
+  } cases[] = {{17, 5}, {130, 14000}, {700, 470}};
+  for (const Case& c : cases)
+  {
+    cairo_surface_t* s = PixelMemory::CreateSurface(c.w, c.h);
+    ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(s), c.w);
+    EXPECT_EQ(cairo_image_surface_get_height(s), c.h);
+    const size_t used = size_t(cairo_image_surface_get_stride(s)) * size_t(c.h);
+    const unsigned char* p = cairo_image_surface_get_data(s);
+    size_t nonZero = 0;
+    for (size_t i = 0; i < used; ++i) nonZero += p[i] != 0;
+    EXPECT_EQ(nonZero, 0u) << c.w << " x " << c.h;
+    const size_t held = PixelMemory::SurfaceBytes(s);
+    EXPECT_GE(held, used);
+    if (used >= (size_t(1) << 20))
+      EXPECT_EQ(held % (size_t(2) << 20), 0u);
+    else
+      EXPECT_EQ(held, used);
+    // Usable as any image surface.
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+  }
+  EXPECT_EQ(PixelMemory::SurfaceBytes(nullptr), 0u);
+  cairo_surface_t* pEmpty = PixelMemory::CreateSurface(0, 10); // as Cairo's own
+  EXPECT_EQ(cairo_surface_status(pEmpty), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(pEmpty);
 }

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 #include "GraphicsTestUtil.h"
 #include "IControls.h"
+#include "PNGDecode.h"
 
 TEST(GraphicsConcurrency, EditorsOnTwoThreadsShareImagesAtDifferentScales)
 {
@@ -38,4 +40,63 @@ TEST(GraphicsConcurrency, EditorsOnTwoThreadsShareImagesAtDifferentScales)
   b.join();
   EXPECT_NE(seen[0], nullptr);
   EXPECT_EQ(seen[0], seen[1]); // one decoded image for both
+}
+
+// The whole of a double-resolution image may be asked for in the background
+// (after a first picture) and urgently (a resize) at once, from several
+// threads: one whole image results, the same for every caller and equal to a
+// plain decode, and nothing is left behind.
+TEST(GraphicsConcurrency, WholeImageDecodedOnceWhicheverRequestComesFirst)
+{
+  // A strip large enough to take a while (a megabyte and more of pixels).
+  const std::vector<unsigned char> bytes = MakeStripPNG(130, 140, 20, FrameColor);
+  RegisterTestImage("BigStrip@2x.png", bytes);
+  std::shared_ptr<APIBitmap> pImage = BitmapCache::Load("BigStrip.png", 1);
+  ASSERT_NE(pImage, nullptr);
+
+  cairo_surface_t* seen[3] = {nullptr, nullptr, nullptr};
+  std::thread background([&] {
+    pImage->PrefetchWhole(EDecodePriority::Background);
+    pImage->WaitForDecoding();
+    seen[0] = pImage->GetSurface();
+  });
+  std::thread resize([&] {
+    pImage->PrefetchWhole(EDecodePriority::Urgent);
+    seen[1] = pImage->GetSurface();
+  });
+  std::thread draw([&] {
+    cairo_surface_t* pFrame = pImage->GetScaledFrame(20, false, 7, 1.5f);
+    EXPECT_NE(pFrame, nullptr);
+    if (pFrame) cairo_surface_destroy(pFrame);
+    seen[2] = pImage->GetSurface();
+  });
+  background.join();
+  resize.join();
+  draw.join();
+  ASSERT_NE(seen[0], nullptr);
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(seen[0], seen[2]);
+
+  cairo_surface_t* pPlain = PNGDecode::Decode(bytes.data(), bytes.size());
+  ASSERT_NE(pPlain, nullptr);
+  const int h = cairo_image_surface_get_height(pPlain), stride = cairo_image_surface_get_stride(pPlain);
+  ASSERT_EQ(cairo_image_surface_get_stride(seen[0]), stride);
+  ASSERT_EQ(cairo_image_surface_get_height(seen[0]), h);
+  EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(seen[0]), cairo_image_surface_get_data(pPlain), size_t(stride) * h), 0);
+  cairo_surface_destroy(pPlain);
+}
+
+// An image may go while its whole is still being decoded in the background
+// (the cache is cleared, the library unloads): the worker stops and is waited for.
+TEST(GraphicsConcurrency, ImageReleasedWhileItsWholeDecodes)
+{
+  RegisterTestImage("GoingStrip@2x.png", MakeStripPNG(130, 140, 20, FrameColor));
+  for (int i = 0; i < 3; ++i)
+  {
+    std::shared_ptr<APIBitmap> pImage = BitmapCache::Load("GoingStrip.png", 1);
+    ASSERT_NE(pImage, nullptr);
+    pImage->PrefetchWhole(EDecodePriority::Background);
+    if (i == 1) pImage->PrefetchWhole(EDecodePriority::Urgent);
+    BitmapCache::Clear();
+  }
 }

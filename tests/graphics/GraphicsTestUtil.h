@@ -138,12 +138,14 @@ inline std::vector<unsigned char> MakeStripPNG(int frameW, int frameH, int n, co
   return bytes;
 }
 
-// Keeps PNG bytes alive for the process and registers them as an embedded resource.
+// Keeps PNG bytes alive for the process and registers them as an embedded
+// resource. Never destroyed, as embedded bytes must not be: images still
+// decoding when the process exits read them until the image cache goes.
 inline void RegisterTestImage(const std::string& name, std::vector<unsigned char> bytes)
 {
-  static std::vector<std::vector<unsigned char>> sKeep;
-  sKeep.push_back(std::move(bytes));
-  RegisterEmbeddedResource(name, sKeep.back().data(), sKeep.back().size());
+  static auto* sKeep = new std::vector<std::vector<unsigned char>>;
+  sKeep->push_back(std::move(bytes));
+  RegisterEmbeddedResource(name, sKeep->back().data(), sKeep->back().size());
 }
 
 // Colour of frame i in the test strips: red encodes the index.
