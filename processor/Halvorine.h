@@ -232,6 +232,9 @@ private:
   uint32_t mRestingMask = 0; // bit c: channel c rests
   uint32_t mSettledMask = 0; // resting channels whose blocks change nothing
   int mRestFrames[kNumChannels] = {}; // frames rested, up to a ring's length
+  // Bit c: channel c has not run since the set-up, so its ring and dry line
+  // hold nothing but zeros: its rest counts as a ring's length from the start.
+  uint32_t mUnrunMask = (1u << kNumChannels) - 1;
   // The platform's records of this instance's channels (fixed for its
   // life), looked up by the first block for all that follow.
   const IChannelData* mInRecord[kNumChannels] = {};

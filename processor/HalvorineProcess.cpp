@@ -174,9 +174,14 @@ int Halvorine::SortChannels(T** inputs, int nFrames, int* running, const bool* u
     else running[nRunning++] = c;
   }
   for (uint32_t woken = mRestingMask & ~resting; woken; woken &= woken - 1) Wake(__builtin_ctz(woken));
+  const int historyLen = mLookAheadLen + kChunk;
   for (uint32_t started = resting & ~mRestingMask; started; started &= started - 1)
-    mRestFrames[__builtin_ctz(started)] = 0;
+  {
+    const int c = __builtin_ctz(started);
+    mRestFrames[c] = (mUnrunMask >> c) & 1u ? historyLen : 0;
+  }
   mRestingMask = resting;
+  mUnrunMask &= resting;
   return nRunning;
 }
 
