@@ -19,6 +19,12 @@ namespace
 constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
 constexpr unsigned int kFlushToZero = 0x8000;
 constexpr unsigned int kDenormalsAreZero = 0x40;
+constexpr uint32_t kAllChannels = (1u << kNumChannels) - 1;
+
+// Stands in for a channel the platform keeps no record of: never connected,
+// and no input is its scratch buffer.
+double gNoSample = 0.0;
+const IChannelData kNoRecord{nullptr, &gNoSample, nullptr, nullptr, false};
 
 int Diff(uint32_t a, uint32_t b)
 {
@@ -62,20 +68,27 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
   {
     for (int c = 0; c < kNumChannels; ++c)
     {
-      mInRecord[c] = GetChannelData(kInput, c);
-      mOutRecord[c] = GetChannelData(kOutput, c);
+      const IChannelData* in = GetChannelData(kInput, c);
+      const IChannelData* out = GetChannelData(kOutput, c);
+      mInRecord[c] = in ? in : &kNoRecord;
+      mOutRecord[c] = out ? out : &kNoRecord;
     }
   }
   // The cursors end past the block's frames (none when nothing is processed).
+  // Bit c of updated: channel c's output is connected (channel 1 is always
+  // updated); of scratch: a double input is the platform's silent scratch.
   const bool process = nFrames > 0 && mReady;
   const int advance = process ? nFrames : 0;
-  bool connected[kNumChannels];
+  uint32_t updated = 1u;
+  uint32_t scratch = 0u;
   for (int c = 0; c < kNumChannels; ++c)
   {
-    connected[c] = mOutRecord[c] && mOutRecord[c]->mConnected; // no record: not connected
-    mOutputConnected[c].store(connected[c], kRelaxed);
+    const bool connected = mOutRecord[c]->mConnected;
+    mOutputConnected[c].store(connected, kRelaxed);
+    updated |= static_cast<uint32_t>(connected) << c;
     if constexpr (kDouble)
     {
+      scratch |= static_cast<uint32_t>(inputs[c] == mInRecord[c]->mScratch) << c;
       mInCursor[c] = inputs[c] + advance;
       mOutCursor[c] = outputs[c] + advance;
     }
@@ -103,13 +116,13 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     s.outTrim = mOutTrimLin.load(kRelaxed);
     s.bypass = mBypass.load(kRelaxed);
     s.trimIsOne = s.outTrim == 1.f;
-    connected[0] = true; // channel 1 is always updated
-    int running[kNumChannels];
-    const int nRunning = SortChannels(inputs, nFrames, running, connected);
+    SortChannels(SilentScratchInputs(inputs, nFrames, kAllChannels & ~updated, scratch));
+    const int* running = mRunning;
+    const int nRunning = mNumRunning;
     for (int i = 0; i < nRunning; ++i)
     {
       const int c = running[i];
-      ReadChannelSettings(c, connected[c], s);
+      ReadChannelSettings(c, (updated >> c) & 1u, s);
     }
 
     const int historyLen = s.len + kChunk;
@@ -152,27 +165,39 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
   _mm_setcsr((_mm_getcsr() & ~modes) | (csrAtStart & modes));
 }
 
+// Of the channels in candidates, those whose input is the platform's silent
+// scratch buffer. The platform zeroes it for every block. A double input is
+// it if it is the record's scratch (scratch, from the block's first loop); a
+// float host's scratch buffer is not in the record: its samples are looked at.
 template <class T>
-bool Halvorine::InputIsSilentScratch(int c, const T* in, int nFrames) const
+uint32_t Halvorine::SilentScratchInputs(T** inputs, int nFrames, uint32_t candidates, uint32_t scratch) const
 {
-  // The platform zeroes its scratch input for every block. A float host's
-  // scratch buffer is not in the channel record: its samples are looked at.
-  if constexpr (std::is_same_v<T, double>) return mInRecord[c] && in == mInRecord[c]->mScratch;
-  else return limiter::AllZeroBits(in, nFrames);
+  if constexpr (std::is_same_v<T, double>)
+  {
+    return candidates & scratch;
+  }
+  else
+  {
+    uint32_t silent = 0;
+    for (; candidates; candidates &= candidates - 1)
+    {
+      const int c = __builtin_ctz(candidates);
+      if (limiter::AllZeroBits(inputs[c], nFrames)) silent |= 1u << c;
+    }
+    return silent;
+  }
 }
 
-// Fills running with the channels that run this block (in channel order) and
-// returns their count; the others rest. A channel that stops resting wakes.
-template <class T>
-int Halvorine::SortChannels(T** inputs, int nFrames, int* running, const bool* updates)
+// The channels in resting rest this block, the others run (mRunning, in
+// channel order, made again only when the resting set changes). A channel
+// that stops resting wakes.
+void Halvorine::SortChannels(uint32_t resting)
 {
-  int nRunning = 0;
-  uint32_t resting = 0;
-  for (int c = 0; c < kNumChannels; ++c)
-  {
-    if (!updates[c] && InputIsSilentScratch(c, inputs[c], nFrames)) resting |= 1u << c;
-    else running[nRunning++] = c;
-  }
+  if (resting == mRestingMask && resting == mRunningFor) return;
+  mNumRunning = 0;
+  for (uint32_t runs = kAllChannels & ~resting; runs; runs &= runs - 1)
+    mRunning[mNumRunning++] = __builtin_ctz(runs);
+  mRunningFor = resting;
   for (uint32_t woken = mRestingMask & ~resting; woken; woken &= woken - 1) Wake(__builtin_ctz(woken));
   const int historyLen = mLookAheadLen + kChunk;
   for (uint32_t started = resting & ~mRestingMask; started; started &= started - 1)
@@ -182,7 +207,6 @@ int Halvorine::SortChannels(T** inputs, int nFrames, int* running, const bool* u
   }
   mRestingMask = resting;
   mUnrunMask &= resting;
-  return nRunning;
 }
 
 // A chunk ends where the ring wraps, so that its entering samples lie in a

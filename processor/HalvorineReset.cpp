@@ -87,6 +87,7 @@ void Halvorine::OnReset()
   mRestingMask = 0;
   mSettledMask = 0;
   mUnrunMask = (1u << kNumChannels) - 1;
+  mRunningFor = ~0u;
   mHoldMask = (1u << kNumChannels) - 1;
   mReady = length > kChunk;
 }
