@@ -30,6 +30,18 @@ int Diff(uint32_t a, uint32_t b)
 {
   return static_cast<int>(a - b);
 }
+
+// to[c] = from[c] + n for the twelve channels, two pointers to a vector.
+void AdvancePointers(double** to, double* const* from, int n)
+{
+  static_assert(sizeof(double*) == 8 && kNumChannels % 2 == 0, "pointers go two to a vector");
+  const __m128i bytes = _mm_set1_epi64x(static_cast<long long>(n) * static_cast<long long>(sizeof(double)));
+  for (int c = 0; c < kNumChannels; c += 2)
+  {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + c));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c), _mm_add_epi64(p, bytes));
+  }
+}
 } // namespace
 
 // The parameter members of a channel, as the block reads them.
@@ -81,22 +93,23 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
   const int advance = process ? nFrames : 0;
   uint32_t updated = 1u;
   uint32_t scratch = 0u;
+#pragma GCC unroll 12
   for (int c = 0; c < kNumChannels; ++c)
   {
     const bool connected = mOutRecord[c]->mConnected;
     mOutputConnected[c].store(connected, kRelaxed);
     updated |= static_cast<uint32_t>(connected) << c;
-    if constexpr (kDouble)
-    {
-      scratch |= static_cast<uint32_t>(inputs[c] == mInRecord[c]->mScratch) << c;
-      mInCursor[c] = inputs[c] + advance;
-      mOutCursor[c] = outputs[c] + advance;
-    }
-    else
-    {
-      mInCursor[c] = nullptr;
-      mOutCursor[c] = nullptr;
-    }
+    if constexpr (kDouble) scratch |= static_cast<uint32_t>(inputs[c] == mInRecord[c]->mScratch) << c;
+  }
+  if constexpr (kDouble)
+  {
+    AdvancePointers(mInCursor, inputs, advance);
+    AdvancePointers(mOutCursor, outputs, advance);
+  }
+  else
+  {
+    std::fill(mInCursor, mInCursor + kNumChannels, nullptr);
+    std::fill(mOutCursor, mOutCursor + kNumChannels, nullptr);
   }
 
   if (nFrames > 0 && !mReady)
