@@ -320,21 +320,34 @@ void Halvorine::RestChannels(int nFrames, BlockSettings& s)
   const float muted = limiter::TrimAndMute<false>(0.f, s.outTrim, 0.f);
   const bool outputIsZero = std::signbit(heard) == 0 && heard == 0.f && std::signbit(muted) == 0 && muted == 0.f;
   if (!outputIsZero) mSettledMask = 0;
-  const int historyLen = s.len + kChunk;
+  const int len = s.len;
+  const int historyLen = len + kChunk;
   for (uint32_t pending = mRestingMask & ~mSettledMask; pending; pending &= pending - 1)
   {
     const int c = __builtin_ctz(pending);
     ReadChannelSettings(c, false, s);
-    if (mRestFrames[c] < historyLen || mSamplesSinceUpdate[c] < s.len - 1)
+    const float x = limiter::ZeroIfNotFinite(0.f * s.drive[c]);
+    const float out = s.dryOut[c] ? 0.f : limiter::TrimAndMute<false>(0.f, s.outTrim, s.audible[c]);
+    if (mRestFrames[c] < historyLen)
     {
       Rest(c, nFrames, s);
       continue;
     }
-    const float x = limiter::ZeroIfNotFinite(0.f * s.drive[c]);
+    // Nothing from before the rest is left: only the count runs on, to len - 1.
+    if (mSamplesSinceUpdate[c] < len - 1)
+    {
+      const int count = std::max(mSamplesSinceUpdate[c], 0);
+      mSamplesSinceUpdate[c] = nFrames >= len - 1 - count ? len - 1 : count + nFrames;
+      mSegments[c].mCount = 0;
+      mDrySample[c] = 0.f;
+    }
+    else if (outputIsZero)
+    {
+      mSettledMask |= 1u << c;
+    }
     mPrevSample[c] = x;
     mInSample[c] = x;
-    mOutSample[c] = s.dryOut[c] ? 0.f : limiter::TrimAndMute<false>(0.f, s.outTrim, s.audible[c]);
-    if (outputIsZero) mSettledMask |= 1u << c;
+    mOutSample[c] = out;
   }
 }
 
