@@ -229,7 +229,8 @@ private:
   void Rest(int c, int nFrames, const BlockSettings& s);
   void Wake(int c);
   uint32_t mRestingMask = 0; // bit c: channel c rests
-  uint32_t mSettledMask = 0; // resting channels whose blocks change nothing
+  uint32_t mSettledMask = 0;  // resting channels whose blocks change nothing but their count
+  uint32_t mCountingMask = 0; // of those, the ones whose count runs (below len - 1)
   int mRunning[kNumChannels] = {};  // the channels that run, in channel order
   int mNumRunning = 0;
   uint32_t mRunningFor = ~0u;        // the resting set mRunning was made for

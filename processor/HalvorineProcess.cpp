@@ -309,11 +309,12 @@ void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const Block
 }
 
 // The resting channels' block. Once a channel has rested a ring's length
-// and more, and its count has stopped, a block changes nothing of it but the
-// values of its last frame: the driven zero (+0: the drive is a factor of at
-// least 0) and its output, which is a zero times the output trim. With a
-// finite trim that is +0 whatever the switches say, so such a channel settles
-// and its blocks cost nothing until it wakes.
+// and more, a block changes nothing of it but its count (until that stops at
+// len - 1) and the values of its last frame: the driven zero (+0: the drive
+// is a factor of at least 0) and its output, which is a zero times the output
+// trim. With a finite trim that is +0 whatever the switches say, so such a
+// channel settles: its blocks cost nothing but the count while that runs,
+// and nothing at all after, until it wakes.
 void Halvorine::RestChannels(int nFrames, BlockSettings& s)
 {
   const float heard = limiter::TrimAndMute<false>(0.f, s.outTrim, 1.f);
@@ -322,6 +323,13 @@ void Halvorine::RestChannels(int nFrames, BlockSettings& s)
   if (!outputIsZero) mSettledMask = 0;
   const int len = s.len;
   const int historyLen = len + kChunk;
+  for (uint32_t counting = mSettledMask & mCountingMask; counting; counting &= counting - 1)
+  {
+    const int c = __builtin_ctz(counting);
+    const int count = mSamplesSinceUpdate[c];
+    mSamplesSinceUpdate[c] = nFrames >= len - 1 - count ? len - 1 : count + nFrames;
+    if (mSamplesSinceUpdate[c] == len - 1) mCountingMask &= ~(1u << c);
+  }
   for (uint32_t pending = mRestingMask & ~mSettledMask; pending; pending &= pending - 1)
   {
     const int c = __builtin_ctz(pending);
@@ -341,9 +349,11 @@ void Halvorine::RestChannels(int nFrames, BlockSettings& s)
       mSegments[c].mCount = 0;
       mDrySample[c] = 0.f;
     }
-    else if (outputIsZero)
+    if (outputIsZero)
     {
       mSettledMask |= 1u << c;
+      if (mSamplesSinceUpdate[c] < len - 1) mCountingMask |= 1u << c;
+      else mCountingMask &= ~(1u << c);
     }
     mPrevSample[c] = x;
     mInSample[c] = x;
