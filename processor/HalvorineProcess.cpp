@@ -9,6 +9,7 @@
 // run the same code, templated only on the host's sample type.
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include "Halvorine.h"
@@ -73,8 +74,7 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
 {
   constexpr bool kDouble = std::is_same_v<T, double>;
   const unsigned int csrAtStart = _mm_getcsr();
-  _mm_setcsr(_mm_getcsr() | kFlushToZero);
-  _mm_setcsr(_mm_getcsr() | kDenormalsAreZero);
+  _mm_setcsr(csrAtStart | kFlushToZero | kDenormalsAreZero);
 
   if (!mOutRecord[0])
   {
@@ -224,7 +224,7 @@ void Halvorine::SortChannels(uint32_t resting)
 
 // A chunk ends where the ring wraps, so that its entering samples lie in a
 // row; the leaving samples and the dry line may wrap inside it.
-Halvorine::ChunkPlace Halvorine::PlaceChunk(int nFrames, int len) const
+inline Halvorine::ChunkPlace Halvorine::PlaceChunk(int nFrames, int len) const
 {
   const int historyLen = len + kChunk;
   ChunkPlace place;
@@ -317,9 +317,11 @@ void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const Block
 // and nothing at all after, until it wakes.
 void Halvorine::RestChannels(int nFrames, BlockSettings& s)
 {
+  // A zero heard is +0 exactly when 0 x trim is; muted, it is that times 0, +0 as well.
   const float heard = limiter::TrimAndMute<false>(0.f, s.outTrim, 1.f);
-  const float muted = limiter::TrimAndMute<false>(0.f, s.outTrim, 0.f);
-  const bool outputIsZero = std::signbit(heard) == 0 && heard == 0.f && std::signbit(muted) == 0 && muted == 0.f;
+  uint32_t heardBits;
+  std::memcpy(&heardBits, &heard, sizeof heardBits);
+  const bool outputIsZero = heardBits == 0;
   if (!outputIsZero) mSettledMask = 0;
   const int len = s.len;
   const int historyLen = len + kChunk;
