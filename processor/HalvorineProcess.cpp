@@ -92,14 +92,22 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
   const bool process = nFrames > 0 && mReady;
   const int advance = process ? nFrames : 0;
   uint32_t updated = 1u;
-  uint32_t scratch = 0u;
 #pragma GCC unroll 12
   for (int c = 0; c < kNumChannels; ++c)
   {
     const bool connected = mOutRecord[c]->mConnected;
     mOutputConnected[c].store(connected, kRelaxed);
     updated |= static_cast<uint32_t>(connected) << c;
-    if constexpr (kDouble) scratch |= static_cast<uint32_t>(inputs[c] == mInRecord[c]->mScratch) << c;
+  }
+  uint32_t scratch = 0u;
+  if constexpr (kDouble)
+  {
+    if (updated != kAllChannels)
+    {
+#pragma GCC unroll 12
+      for (int c = 0; c < kNumChannels; ++c)
+        scratch |= static_cast<uint32_t>(inputs[c] == mInRecord[c]->mScratch) << c;
+    }
   }
   if constexpr (kDouble)
   {
