@@ -97,7 +97,7 @@ public:
   //   mGainMeter[c], mHeldGainMeter[c]  published gains (linear); mHoldCount[c]
   //                          samples of hold left for the held marker.
   // A channel that rests (see mRestingMask) owes its ring and dry line the zeros
-  // of its rest until it wakes.
+  // of its rest until it wakes; one that has not run since the set-up owes none.
   // Parameter members are read once at the start of each block.
   // Two entry points share all of it: ProcessBlock for double buffers and
   // ProcessBlockSingle for a single-precision host's own float buffers (always
