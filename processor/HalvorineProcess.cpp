@@ -188,7 +188,7 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
 
 // Of the channels in candidates, those whose input is the platform's silent
 // scratch buffer. The platform zeroes it for every block. A double input is
-// it if it is the record's scratch (scratch, from the block's first loop); a
+// it if it is the record's scratch (scratch, found at the block's start); a
 // float host's scratch buffer is not in the record: its samples are looked at.
 template <class T>
 uint32_t Halvorine::SilentScratchInputs(T** inputs, int nFrames, uint32_t candidates, uint32_t scratch) const
