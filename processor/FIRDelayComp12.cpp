@@ -42,7 +42,7 @@ void FIRDelayComp12::Process12(float in1, float in2, float in3, float in4, float
   mIndex = i + 1 < mDelaySamples ? i + 1 : 0;
 }
 
-void FIRDelayComp12::AdvanceIndex(int nFrames)
+void FIRDelayComp12::AdvanceIndexAround(int nFrames)
 {
   if (mDelaySamples <= 0 || nFrames <= 0) return;
   mIndex = static_cast<int>((static_cast<long long>(mIndex) + nFrames) % mDelaySamples);

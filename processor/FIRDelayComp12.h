@@ -26,10 +26,18 @@ public:
                  float& out11, float& out12);
 
   // Moves the position on by nFrames frames, for a caller that has run those
-  // frames on the buffers itself (the processor's inner loop does).
-  void AdvanceIndex(int nFrames);
+  // frames on the buffers itself (the processor's inner loop does, a chunk
+  // shorter than the delay at a time: inline, without a division).
+  void AdvanceIndex(int nFrames)
+  {
+    if (nFrames > 0 && nFrames < mDelaySamples - mIndex) mIndex += nFrames;
+    else AdvanceIndexAround(nFrames);
+  }
 
   std::vector<float> mDelayBuffers[kNumChannels];
   int mDelaySamples = 10;
   int mIndex = 0;
+
+private:
+  void AdvanceIndexAround(int nFrames);
 };

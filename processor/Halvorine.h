@@ -97,7 +97,7 @@ public:
   //   mGainMeter[c], mHeldGainMeter[c]  published gains (linear); mHoldCount[c]
   //                          samples of hold left for the held marker.
   // A channel that rests (see mRestingMask) owes its ring and dry line the zeros
-  // of its rest until it wakes.
+  // of its rest until it wakes; one that has not run since the set-up owes none.
   // Parameter members are read once at the start of each block.
   // Two entry points share all of it: ProcessBlock for double buffers and
   // ProcessBlockSingle for a single-precision host's own float buffers (always
@@ -200,8 +200,7 @@ private:
     int lastDrySlot;     // dry-line slot of the last frame
   };
   ChunkPlace PlaceChunk(int nFrames, int len) const;
-  template <class T>
-  int SortChannels(T** inputs, int nFrames, int* running, const bool* updates);
+  void SortChannels(uint32_t resting);
   inline void ReadChannelSettings(int c, bool updates, BlockSettings& s) const;
   // Takes a chunk of each running channel's input into its dry line and
   // ring, then runs the channel's gain updates over it.
@@ -225,15 +224,23 @@ private:
   // line would take zeros. Its state is brought up to date at each block's
   // end without touching the buffers; the zeros are written when it wakes.
   template <class T>
-  bool InputIsSilentScratch(int c, const T* in, int nFrames) const;
+  uint32_t SilentScratchInputs(T** inputs, int nFrames, uint32_t candidates, uint32_t scratch) const;
   void RestChannels(int nFrames, BlockSettings& s);
   void Rest(int c, int nFrames, const BlockSettings& s);
   void Wake(int c);
   uint32_t mRestingMask = 0; // bit c: channel c rests
-  uint32_t mSettledMask = 0; // resting channels whose blocks change nothing
+  uint32_t mSettledMask = 0;  // resting channels whose blocks change nothing but their count
+  uint32_t mCountingMask = 0; // of those, the ones whose count runs (below len - 1)
+  int mRunning[kNumChannels] = {};  // the channels that run, in channel order
+  int mNumRunning = 0;
+  uint32_t mRunningFor = ~0u;        // the resting set mRunning was made for
   int mRestFrames[kNumChannels] = {}; // frames rested, up to a ring's length
+  // Bit c: channel c has not run since the set-up, so its ring and dry line
+  // hold nothing but zeros: its rest counts as a ring's length from the start.
+  uint32_t mUnrunMask = (1u << kNumChannels) - 1;
   // The platform's records of this instance's channels (fixed for its
-  // life), looked up by the first block for all that follow.
+  // life), looked up by the first block for all that follow; a channel
+  // without one gets a stand-in that is never connected.
   const IChannelData* mInRecord[kNumChannels] = {};
   const IChannelData* mOutRecord[kNumChannels] = {};
   bool mReady = false; // a set-up has sized every buffer

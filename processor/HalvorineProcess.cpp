@@ -9,6 +9,7 @@
 // run the same code, templated only on the host's sample type.
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include "Halvorine.h"
@@ -19,10 +20,28 @@ namespace
 constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
 constexpr unsigned int kFlushToZero = 0x8000;
 constexpr unsigned int kDenormalsAreZero = 0x40;
+constexpr uint32_t kAllChannels = (1u << kNumChannels) - 1;
+
+// Stands in for a channel the platform keeps no record of: never connected,
+// and no input is its scratch buffer.
+double gNoSample = 0.0;
+const IChannelData kNoRecord{nullptr, &gNoSample, nullptr, nullptr, false};
 
 int Diff(uint32_t a, uint32_t b)
 {
   return static_cast<int>(a - b);
+}
+
+// to[c] = from[c] + n for the twelve channels, two pointers to a vector.
+void AdvancePointers(double** to, double* const* from, int n)
+{
+  static_assert(sizeof(double*) == 8 && kNumChannels % 2 == 0, "pointers go two to a vector");
+  const __m128i bytes = _mm_set1_epi64x(static_cast<long long>(n) * static_cast<long long>(sizeof(double)));
+  for (int c = 0; c < kNumChannels; c += 2)
+  {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + c));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c), _mm_add_epi64(p, bytes));
+  }
 }
 } // namespace
 
@@ -55,35 +74,50 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
 {
   constexpr bool kDouble = std::is_same_v<T, double>;
   const unsigned int csrAtStart = _mm_getcsr();
-  _mm_setcsr(_mm_getcsr() | kFlushToZero);
-  _mm_setcsr(_mm_getcsr() | kDenormalsAreZero);
+  _mm_setcsr(csrAtStart | kFlushToZero | kDenormalsAreZero);
 
   if (!mOutRecord[0])
   {
     for (int c = 0; c < kNumChannels; ++c)
     {
-      mInRecord[c] = GetChannelData(kInput, c);
-      mOutRecord[c] = GetChannelData(kOutput, c);
+      const IChannelData* in = GetChannelData(kInput, c);
+      const IChannelData* out = GetChannelData(kOutput, c);
+      mInRecord[c] = in ? in : &kNoRecord;
+      mOutRecord[c] = out ? out : &kNoRecord;
     }
   }
   // The cursors end past the block's frames (none when nothing is processed).
+  // Bit c of updated: channel c's output is connected (channel 1 is always
+  // updated); of scratch: a double input is the platform's silent scratch.
   const bool process = nFrames > 0 && mReady;
   const int advance = process ? nFrames : 0;
-  bool connected[kNumChannels];
+  uint32_t updated = 1u;
+#pragma GCC unroll 12
   for (int c = 0; c < kNumChannels; ++c)
   {
-    connected[c] = mOutRecord[c] && mOutRecord[c]->mConnected; // no record: not connected
-    mOutputConnected[c].store(connected[c], kRelaxed);
-    if constexpr (kDouble)
+    const bool connected = mOutRecord[c]->mConnected;
+    mOutputConnected[c].store(connected, kRelaxed);
+    updated |= static_cast<uint32_t>(connected) << c;
+  }
+  uint32_t scratch = 0u;
+  if constexpr (kDouble)
+  {
+    if (updated != kAllChannels)
     {
-      mInCursor[c] = inputs[c] + advance;
-      mOutCursor[c] = outputs[c] + advance;
+#pragma GCC unroll 12
+      for (int c = 0; c < kNumChannels; ++c)
+        scratch |= static_cast<uint32_t>(inputs[c] == mInRecord[c]->mScratch) << c;
     }
-    else
-    {
-      mInCursor[c] = nullptr;
-      mOutCursor[c] = nullptr;
-    }
+  }
+  if constexpr (kDouble)
+  {
+    AdvancePointers(mInCursor, inputs, advance);
+    AdvancePointers(mOutCursor, outputs, advance);
+  }
+  else
+  {
+    std::fill(mInCursor, mInCursor + kNumChannels, nullptr);
+    std::fill(mOutCursor, mOutCursor + kNumChannels, nullptr);
   }
 
   if (nFrames > 0 && !mReady)
@@ -103,13 +137,13 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     s.outTrim = mOutTrimLin.load(kRelaxed);
     s.bypass = mBypass.load(kRelaxed);
     s.trimIsOne = s.outTrim == 1.f;
-    connected[0] = true; // channel 1 is always updated
-    int running[kNumChannels];
-    const int nRunning = SortChannels(inputs, nFrames, running, connected);
+    SortChannels(SilentScratchInputs(inputs, nFrames, kAllChannels & ~updated, scratch));
+    const int* running = mRunning;
+    const int nRunning = mNumRunning;
     for (int i = 0; i < nRunning; ++i)
     {
       const int c = running[i];
-      ReadChannelSettings(c, connected[c], s);
+      ReadChannelSettings(c, (updated >> c) & 1u, s);
     }
 
     const int historyLen = s.len + kChunk;
@@ -152,37 +186,53 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
   _mm_setcsr((_mm_getcsr() & ~modes) | (csrAtStart & modes));
 }
 
+// Of the channels in candidates, those whose input is the platform's silent
+// scratch buffer. The platform zeroes it for every block. A double input is
+// it if it is the record's scratch (scratch, found at the block's start); a
+// float host's scratch buffer is not in the record: its samples are looked at.
 template <class T>
-bool Halvorine::InputIsSilentScratch(int c, const T* in, int nFrames) const
+uint32_t Halvorine::SilentScratchInputs(T** inputs, int nFrames, uint32_t candidates, uint32_t scratch) const
 {
-  // The platform zeroes its scratch input for every block. A float host's
-  // scratch buffer is not in the channel record: its samples are looked at.
-  if constexpr (std::is_same_v<T, double>) return mInRecord[c] && in == mInRecord[c]->mScratch;
-  else return limiter::AllZeroBits(in, nFrames);
+  if constexpr (std::is_same_v<T, double>)
+  {
+    return candidates & scratch;
+  }
+  else
+  {
+    uint32_t silent = 0;
+    for (; candidates; candidates &= candidates - 1)
+    {
+      const int c = __builtin_ctz(candidates);
+      if (limiter::AllZeroBits(inputs[c], nFrames)) silent |= 1u << c;
+    }
+    return silent;
+  }
 }
 
-// Fills running with the channels that run this block (in channel order) and
-// returns their count; the others rest. A channel that stops resting wakes.
-template <class T>
-int Halvorine::SortChannels(T** inputs, int nFrames, int* running, const bool* updates)
+// The channels in resting rest this block, the others run (mRunning, in
+// channel order, made again only when the resting set changes). A channel
+// that stops resting wakes.
+void Halvorine::SortChannels(uint32_t resting)
 {
-  int nRunning = 0;
-  uint32_t resting = 0;
-  for (int c = 0; c < kNumChannels; ++c)
-  {
-    if (!updates[c] && InputIsSilentScratch(c, inputs[c], nFrames)) resting |= 1u << c;
-    else running[nRunning++] = c;
-  }
+  if (resting == mRestingMask && resting == mRunningFor) return;
+  mNumRunning = 0;
+  for (uint32_t runs = kAllChannels & ~resting; runs; runs &= runs - 1)
+    mRunning[mNumRunning++] = __builtin_ctz(runs);
+  mRunningFor = resting;
   for (uint32_t woken = mRestingMask & ~resting; woken; woken &= woken - 1) Wake(__builtin_ctz(woken));
+  const int historyLen = mLookAheadLen + kChunk;
   for (uint32_t started = resting & ~mRestingMask; started; started &= started - 1)
-    mRestFrames[__builtin_ctz(started)] = 0;
+  {
+    const int c = __builtin_ctz(started);
+    mRestFrames[c] = (mUnrunMask >> c) & 1u ? historyLen : 0;
+  }
   mRestingMask = resting;
-  return nRunning;
+  mUnrunMask &= resting;
 }
 
 // A chunk ends where the ring wraps, so that its entering samples lie in a
 // row; the leaving samples and the dry line may wrap inside it.
-Halvorine::ChunkPlace Halvorine::PlaceChunk(int nFrames, int len) const
+inline Halvorine::ChunkPlace Halvorine::PlaceChunk(int nFrames, int len) const
 {
   const int historyLen = len + kChunk;
   ChunkPlace place;
@@ -267,32 +317,57 @@ void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const Block
 }
 
 // The resting channels' block. Once a channel has rested a ring's length
-// and more, and its count has stopped, a block changes nothing of it but the
-// values of its last frame: the driven zero (+0: the drive is a factor of at
-// least 0) and its output, which is a zero times the output trim. With a
-// finite trim that is +0 whatever the switches say, so such a channel settles
-// and its blocks cost nothing until it wakes.
+// and more, a block changes nothing of it but its count (until that stops at
+// len - 1) and the values of its last frame: the driven zero (+0: the drive
+// is a factor of at least 0) and its output, which is a zero times the output
+// trim. With a finite trim that is +0 whatever the switches say, so such a
+// channel settles: its blocks cost nothing but the count while that runs,
+// and nothing at all after, until it wakes.
 void Halvorine::RestChannels(int nFrames, BlockSettings& s)
 {
+  // A zero heard is +0 exactly when 0 x trim is; muted, it is that times 0, +0 as well.
   const float heard = limiter::TrimAndMute<false>(0.f, s.outTrim, 1.f);
-  const float muted = limiter::TrimAndMute<false>(0.f, s.outTrim, 0.f);
-  const bool outputIsZero = std::signbit(heard) == 0 && heard == 0.f && std::signbit(muted) == 0 && muted == 0.f;
+  uint32_t heardBits;
+  std::memcpy(&heardBits, &heard, sizeof heardBits);
+  const bool outputIsZero = heardBits == 0;
   if (!outputIsZero) mSettledMask = 0;
-  const int historyLen = s.len + kChunk;
+  const int len = s.len;
+  const int historyLen = len + kChunk;
+  for (uint32_t counting = mSettledMask & mCountingMask; counting; counting &= counting - 1)
+  {
+    const int c = __builtin_ctz(counting);
+    const int count = mSamplesSinceUpdate[c];
+    mSamplesSinceUpdate[c] = nFrames >= len - 1 - count ? len - 1 : count + nFrames;
+    if (mSamplesSinceUpdate[c] == len - 1) mCountingMask &= ~(1u << c);
+  }
   for (uint32_t pending = mRestingMask & ~mSettledMask; pending; pending &= pending - 1)
   {
     const int c = __builtin_ctz(pending);
     ReadChannelSettings(c, false, s);
-    if (mRestFrames[c] < historyLen || mSamplesSinceUpdate[c] < s.len - 1)
+    const float x = limiter::ZeroIfNotFinite(0.f * s.drive[c]);
+    const float out = s.dryOut[c] ? 0.f : limiter::TrimAndMute<false>(0.f, s.outTrim, s.audible[c]);
+    if (mRestFrames[c] < historyLen)
     {
       Rest(c, nFrames, s);
       continue;
     }
-    const float x = limiter::ZeroIfNotFinite(0.f * s.drive[c]);
+    // Nothing from before the rest is left: only the count runs on, to len - 1.
+    if (mSamplesSinceUpdate[c] < len - 1)
+    {
+      const int count = std::max(mSamplesSinceUpdate[c], 0);
+      mSamplesSinceUpdate[c] = nFrames >= len - 1 - count ? len - 1 : count + nFrames;
+      mSegments[c].mCount = 0;
+      mDrySample[c] = 0.f;
+    }
+    if (outputIsZero)
+    {
+      mSettledMask |= 1u << c;
+      if (mSamplesSinceUpdate[c] < len - 1) mCountingMask |= 1u << c;
+      else mCountingMask &= ~(1u << c);
+    }
     mPrevSample[c] = x;
     mInSample[c] = x;
-    mOutSample[c] = s.dryOut[c] ? 0.f : limiter::TrimAndMute<false>(0.f, s.outTrim, s.audible[c]);
-    if (outputIsZero) mSettledMask |= 1u << c;
+    mOutSample[c] = out;
   }
 }
 

@@ -81,10 +81,13 @@ void Halvorine::OnReset()
     mHoldCount[c].store(0, kRelaxed);
     mRestFrames[c] = 0;
   }
-  // Every buffer is cleared: no channel has zeros owing. The holds are
-  // over, and each marker goes back to 1 at the next block's end.
+  // Every buffer is cleared: no channel has zeros owing, and none has run
+  // yet. The holds are over, and each marker goes back to 1 at the next
+  // block's end.
   mRestingMask = 0;
   mSettledMask = 0;
+  mUnrunMask = (1u << kNumChannels) - 1;
+  mRunningFor = ~0u;
   mHoldMask = (1u << kNumChannels) - 1;
   mReady = length > kChunk;
 }
