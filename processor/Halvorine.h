@@ -16,6 +16,7 @@
 
 constexpr int kNumChannels = 12;
 
+// clang-format off
 enum EParams
 {
   kCeiling = 0,
@@ -34,6 +35,7 @@ enum EParams
   kByp7, kByp8, kByp9, kByp10, kByp11, kByp12,
   kNumParams
 };
+// clang-format on
 static_assert(kNumParams == 54, "54 host-visible parameters");
 
 // Look-ahead length (and latency) by sample-rate band.

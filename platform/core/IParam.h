@@ -46,6 +46,7 @@ private:
 class IParam
 {
 public:
+  // clang-format off
   enum EParamType { kTypeNone, kTypeBool, kTypeInt, kTypeEnum, kTypeDouble };
   enum EParamUnit { kUnitPercentage, kUnitSeconds, kUnitMilliseconds, kUnitSamples, kUnitDB, kUnitLinearGain,
                     kUnitPan, kUnitPhase, kUnitDegrees, kUnitMeters, kUnitRate, kUnitRatio, kUnitFrequency,
@@ -53,6 +54,7 @@ public:
                     kUnitCustom };
   enum EFlags { kFlagsNone = 0, kFlagCannotAutomate = 0x1, kFlagStepped = 0x2, kFlagNegateDisplay = 0x4,
                 kFlagSignDisplay = 0x8, kFlagMeta = 0x10 };
+  // clang-format on
 
   using DisplayFunc = std::function<void(double value, std::string& display)>;
 

@@ -61,6 +61,7 @@ TEST_F(KnobSlider, KnobMouseScripts)
 {
   const double nan = std::nan("");
   const float x = kKnobX, y = kKnobY;
+  // clang-format off
   const ControlCase cases[] = {
     {"drag 28 px up: a tenth", nan, {Press(x, y), Move(0, -28), Release()}, 3.0, 44, "3.0 dB",
      {"B1", "P1=0.433", "E1"}},
@@ -82,6 +83,7 @@ TEST_F(KnobSlider, KnobMouseScripts)
     {"press without moving changes nothing", 6.0, {Press(x, y), Release()}, 6.0, 54, "6.0 dB", {"B1", "E1"}},
     {"press just above the knob misses it", nan, {Press(x, 297.5f), Move(0, -28), Release()}, 0.0, 34, "0.0 dB", {}},
   };
+  // clang-format on
   for (const ControlCase& c : cases) RunCase(kGain, true, c, [this] { return double(Knob(kGain)->GetFrame()); });
 }
 
@@ -90,6 +92,7 @@ TEST_F(KnobSlider, SliderMouseScripts)
   const double nan = std::nan("");
   const float y = kSliderY;
   const float cap = kCap + 52.f; // the cap at the default
+  // clang-format off
   const ControlCase cases[] = {
     {"drag 26 px right: a quarter, and the release sends once more", nan, {Press(cap, y), Move(26, 0), Release()}, 2.5,
      98, "2.5", {"B6", "P6=0.750", "P6=0.750", "E6"}},
@@ -117,6 +120,7 @@ TEST_F(KnobSlider, SliderMouseScripts)
      "0.0", {}},
     {"nor at its very end", nan, {Press(159.5f, y), Move(-26, 0), Release()}, 0.0, 72, "0.0", {}},
   };
+  // clang-format on
   for (const ControlCase& c : cases)
     RunCase(kDrive1, false, c, [this] { return double(Slider(kDrive1)->GetHandleBounds().L); });
 }
