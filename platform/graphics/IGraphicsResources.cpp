@@ -6,6 +6,10 @@
 
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace
 {
 struct Embedded
@@ -31,6 +35,45 @@ bool IsRegularFile(const std::string& path)
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+bool IsAbsolutePath(const std::string& path)
+{
+#ifdef _WIN32
+  // "C:\..." or "C:/...", and "\\server\share" or a rooted "\..."
+  if (path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return true;
+  if (path[0] == '\\') return true;
+#endif
+  return path[0] == '/';
+}
+
+#ifdef _WIN32
+HMODULE sModule = nullptr;
+
+std::wstring UpperWide(const std::string& s)
+{
+  std::wstring out;
+  for (char c : s) out += static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : static_cast<unsigned char>(c));
+  return out;
+}
+
+// A resource of the module, "Knob@2x.png" -> type "PNG", name "KNOB@2X.PNG".
+// The bytes stay mapped as long as the module is loaded.
+bool FindModuleResource(const std::string& fileName, IGraphicsResources::Location& loc)
+{
+  const size_t dot = fileName.rfind('.');
+  if (!sModule || dot == std::string::npos || dot + 1 >= fileName.size()) return false;
+  const std::wstring type = UpperWide(fileName.substr(dot + 1));
+  const std::wstring name = UpperWide(fileName);
+  HRSRC res = FindResourceExW(sModule, type.c_str(), name.c_str(), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_UK));
+  if (!res) return false;
+  HGLOBAL handle = LoadResource(sModule, res);
+  const void* data = handle ? LockResource(handle) : nullptr;
+  if (!data) return false;
+  loc.data = static_cast<const uint8_t*>(data);
+  loc.size = SizeofResource(sModule, res);
+  return true;
+}
+#endif
 } // namespace
 
 namespace IGraphicsResources
@@ -78,7 +121,10 @@ Location Find(const std::string& fileName)
     loc.size = it->second.size;
     return loc;
   }
-  if (fileName[0] == '/' && IsRegularFile(fileName))
+#ifdef _WIN32
+  if (FindModuleResource(fileName, loc)) return loc;
+#endif
+  if (IsAbsolutePath(fileName) && IsRegularFile(fileName))
   {
     loc.path = fileName;
     return loc;
@@ -97,3 +143,17 @@ Location Find(const std::string& fileName)
   return loc;
 }
 } // namespace IGraphicsResources
+
+#ifdef _WIN32
+void SetWinModuleHandle(void* hInstance)
+{
+  std::lock_guard<std::mutex> lock(sMutex);
+  sModule = static_cast<HMODULE>(hInstance);
+}
+
+void* GetWinModuleHandle()
+{
+  std::lock_guard<std::mutex> lock(sMutex);
+  return sModule;
+}
+#endif
