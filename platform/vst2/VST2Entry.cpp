@@ -3,7 +3,24 @@
 
 #include "PluginBase.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "graphics/IGraphicsResources.h"
+
+// exports.def names what Halvorine.dll exports.
+#define HALVORINE_EXPORT extern "C"
+
+// The module handle, saved when the library is loaded: the editor's images
+// and font are resources of the library.
+extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD reason, LPVOID)
+{
+  if (reason == DLL_PROCESS_ATTACH) SetWinModuleHandle(hInstance);
+  return TRUE;
+}
+#else
 #define HALVORINE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace
 {
@@ -33,8 +50,11 @@ HALVORINE_EXPORT vst2::AEffect* VSTPluginMain(vst2::HostCallback hostCallback)
   return CreateEffect(hostCallback);
 }
 
-// Older Linux hosts look the entry up under this name.
+#ifndef _WIN32
+// Older Linux hosts look the entry up under this name (on Windows: "main",
+// exports.def).
 HALVORINE_EXPORT vst2::AEffect* main_plugin(vst2::HostCallback hostCallback)
 {
   return CreateEffect(hostCallback);
 }
+#endif
