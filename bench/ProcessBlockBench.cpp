@@ -87,6 +87,42 @@ void BM_ProcessBlock(benchmark::State& state)
 }
 BENCHMARK(BM_ProcessBlock);
 
+// The same with host automation on every block: the common gain (which
+// recomputes all twelve drive factors), the ceiling and one channel's drive
+// trim move, so each block pays for about fifteen powers of ten. A slow C
+// library's power function shows here, never in the per-sample work.
+void BM_ProcessBlockAutomated(benchmark::State& state)
+{
+  auto plug = MakeInstance();
+  HostBuffers io;
+  int block = 0;
+  auto automate = [&] {
+    const double ramp = (block % 200) / 200.0;
+    const int params[] = {kGain, kCeiling, kDrive1 + block % kNumChannels};
+    for (int idx : params)
+    {
+      plug->GetParam(idx)->SetNormalized(0.25 + 0.5 * ramp);
+      plug->OnParamChange(idx, kSourceHost);
+    }
+    ++block;
+  };
+  for (int i = 0; i < kSignalFrames / kBlock; ++i)
+  {
+    io.Next();
+    automate();
+    plug->ProcessBlock(io.in, io.outPtrs, kBlock);
+  }
+  for (auto _ : state)
+  {
+    io.Next();
+    automate();
+    plug->ProcessBlock(io.in, io.outPtrs, kBlock);
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_channel_sample"] = NsPerChannelSample();
+}
+BENCHMARK(BM_ProcessBlockAutomated);
+
 // The least a twelve-channel look-ahead delay with a gain can do.
 struct FloorRing
 {
