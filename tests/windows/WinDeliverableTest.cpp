@@ -64,11 +64,11 @@ std::wstring Quote(const std::string& arg)
   return out + L"\"";
 }
 
-// Runs halvorine-host.exe as a user does, its output captured.
-HostRun RunHost(const std::vector<std::string>& args, DWORD timeoutMs = 120000)
+// Runs a program as a user does, its output captured.
+HostRun RunProgram(const std::string& exe, const std::vector<std::string>& args, DWORD timeoutMs = 120000)
 {
   HostRun run;
-  std::wstring cmd = Quote(HALVORINE_HOST_EXE);
+  std::wstring cmd = Quote(exe);
   for (const std::string& a : args) cmd += L" " + Quote(a);
   SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -88,7 +88,7 @@ HostRun RunHost(const std::vector<std::string>& args, DWORD timeoutMs = 120000)
   if (!started)
   {
     CloseHandle(readEnd);
-    run.output = "cannot start halvorine-host.exe";
+    run.output = "cannot start " + exe;
     return run;
   }
   // Read while it runs, and what is left once it has ended: not up to the
@@ -125,6 +125,8 @@ HostRun RunHost(const std::vector<std::string>& args, DWORD timeoutMs = 120000)
   return run;
 }
 
+HostRun RunHost(const std::vector<std::string>& args) { return RunProgram(HALVORINE_HOST_EXE, args); }
+
 std::string ReadText(const std::string& path)
 {
   const std::vector<unsigned char> bytes = ReadFile(path);
@@ -159,6 +161,22 @@ bool ReadWav(const std::string& path, Audio& a)
   sf_close(f);
   return n == info.frames;
 }
+
+struct Png
+{
+  explicit Png(const std::string& path) : surface(cairo_image_surface_create_from_png(path.c_str())) {}
+  ~Png() { cairo_surface_destroy(surface); }
+  bool Ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+  int W() const { return cairo_image_surface_get_width(surface); }
+  int H() const { return cairo_image_surface_get_height(surface); }
+  uint32_t Pixel(int x, int y) const
+  {
+    const unsigned char* row =
+      cairo_image_surface_get_data(surface) + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[x];
+  }
+  cairo_surface_t* surface;
+};
 
 // --- the host's commands against the Linux build ---------------------------------
 
@@ -242,30 +260,51 @@ TEST(WinHost, TheEditorScreenshotMatchesTheLinuxBuildsDrawing)
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("(700 x 470)"), std::string::npos) << run.output;
 
-  cairo_surface_t* win = cairo_image_surface_create_from_png(shot.c_str());
-  cairo_surface_t* lin = cairo_image_surface_create_from_png((kReference + "/linux-editor.png").c_str());
-  ASSERT_EQ(cairo_surface_status(win), CAIRO_STATUS_SUCCESS);
-  ASSERT_EQ(cairo_surface_status(lin), CAIRO_STATUS_SUCCESS);
-  const int w = cairo_image_surface_get_width(win), h = cairo_image_surface_get_height(win);
-  ASSERT_EQ(w, 700);
-  ASSERT_EQ(h, 470);
-  ASSERT_EQ(cairo_image_surface_get_width(lin), w);
-  ASSERT_EQ(cairo_image_surface_get_height(lin), h);
-  auto pixel = [](cairo_surface_t* s, int x, int y) {
-    const unsigned char* row = cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
-    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
-  };
-  // The tolerance of the Linux pixel checks.
+  const Png win(shot), lin(kReference + "/linux-editor.png");
+  ASSERT_TRUE(win.Ok());
+  ASSERT_TRUE(lin.Ok());
+  ASSERT_EQ(win.W(), 700);
+  ASSERT_EQ(win.H(), 470);
+  ASSERT_EQ(lin.W(), win.W());
+  ASSERT_EQ(lin.H(), win.H());
+  // The grid and tolerance of the Linux pixel checks.
   int differing = 0;
-  for (int y = 3; y < h; y += 11)
-    for (int x = 3; x < w; x += 11)
-      differing += !Near(pixel(win, x, y), pixel(lin, x, y), 2);
+  for (int y = 3; y < win.H(); y += 11)
+    for (int x = 3; x < win.W(); x += 11)
+      differing += !Near(win.Pixel(x, y) & 0xFFFFFFu, lin.Pixel(x, y) & 0xFFFFFFu, 2);
   EXPECT_EQ(differing, 0);
   for (const KnownPoint& p : kKnownPoints)
-    EXPECT_TRUE(Near(pixel(win, p.x, p.y), p.rgb, 2)) << "at " << p.x << ", " << p.y;
-  cairo_surface_destroy(win);
-  cairo_surface_destroy(lin);
+    EXPECT_TRUE(Near(win.Pixel(p.x, p.y) & 0xFFFFFFu, p.rgb, 2)) << "at " << p.x << ", " << p.y;
   std::remove(shot.c_str());
+}
+
+
+// The renderer itself: both builds draw one surface of images, scaled
+// strips and text in the editor's font at three draw scales.
+TEST(WinCairo, DrawsTheSamePixelsAsTheLinuxBuild)
+{
+  const HostRun run = RunProgram(HALVORINE_DRAW_SURFACE_EXE, {HALVORINE_RESOURCE_DIR, kWork, "windows-surface"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const char* scale : {"1.00", "0.67", "1.50"})
+  {
+    SCOPED_TRACE(scale);
+    const std::string name = std::string("-surface-") + scale + ".png";
+    const Png win(kWork + "/windows" + name), lin(kReference + "/linux" + name);
+    ASSERT_TRUE(win.Ok());
+    ASSERT_TRUE(lin.Ok());
+    ASSERT_EQ(win.W(), lin.W());
+    ASSERT_EQ(win.H(), lin.H());
+    int largest = 0;
+    for (int y = 0; y < win.H(); ++y)
+      for (int x = 0; x < win.W(); ++x)
+        for (int shift : {0, 8, 16, 24})
+          largest = std::max(largest, std::abs(int((win.Pixel(x, y) >> shift) & 0xFF) -
+                                               int((lin.Pixel(x, y) >> shift) & 0xFF)));
+    std::printf("draw scale %s: largest channel difference %d\n", scale, largest);
+    // The tolerance of the Linux pixel checks.
+    EXPECT_LE(largest, 2);
+    std::remove((kWork + "/windows" + name).c_str());
+  }
 }
 
 // --- the DLL as a host loads it ----------------------------------------------------------
