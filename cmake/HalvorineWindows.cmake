@@ -35,10 +35,11 @@ endforeach()
 if(HALVORINE_NATIVE_BUILD_DIR)
   # Used as it is: build it first (what changes in it later reaches the DLL
   # through the images' time stamps).
+  string(REPLACE ";" " " _targets "${_native_targets}")
   foreach(img IN LISTS HALVORINE_NATIVE_IMAGES)
     if(NOT EXISTS ${img})
       message(FATAL_ERROR "${img} is missing: build ${HALVORINE_NATIVE_DIR} first "
-                          "(cmake --build ${HALVORINE_NATIVE_DIR} --target ${_native_targets})")
+                          "(cmake --build ${HALVORINE_NATIVE_DIR} --target ${_targets})")
     endif()
   endforeach()
   add_custom_target(halvorine_native)
