@@ -4,6 +4,10 @@
 #include "PluginBase.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include "graphics/IGraphicsResources.h"

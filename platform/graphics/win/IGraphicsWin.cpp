@@ -14,7 +14,6 @@
 namespace
 {
 constexpr wchar_t kClassName[] = L"HalvorineEditor";
-constexpr UINT_PTR kRedrawTimerId = 1;
 
 // The window class belongs to the plug-in library: it is registered while a
 // window of ours exists and unregistered with the last one, so that nothing
@@ -87,7 +86,6 @@ void* IGraphicsWin::OpenWindow(void* pParent)
     return nullptr;
   }
   mInstance = hInstance;
-  mParent = pParent;
 
   // The screen's scale: the parent's dots per inch against Windows' 96.
   if (HDC dc = GetDC(static_cast<HWND>(pParent)))

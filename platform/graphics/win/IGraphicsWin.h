@@ -53,9 +53,10 @@ private:
   void OnWindowGone();
   void PositionTextEntry();
 
+  static constexpr uintptr_t kRedrawTimerId = 1;
+
   void* mInstance = nullptr;
-  void* mWnd = nullptr;    // HWND of the editor
-  void* mParent = nullptr; // HWND the host gave
+  void* mWnd = nullptr;     // HWND of the editor
   bool mHoldsClass = false; // counted among the window class's users
   // The picture as a top-down 32-bit DIB section, copied to the window by
   // BitBlt (Cairo's ARGB32 has the DIB's byte order).

@@ -21,7 +21,7 @@ intptr_t IGraphicsWin::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lP
   switch (msg)
   {
     case WM_TIMER:
-      if (wParam == 1) OnRedrawTimer();
+      if (wParam == kRedrawTimerId) OnRedrawTimer();
       return 0;
     case WM_ERASEBKGND:
       return 1; // the picture covers everything
@@ -62,7 +62,7 @@ intptr_t IGraphicsWin::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lP
       return 0;
     case WM_DESTROY:
       // Our window goes (the host may have destroyed its own first).
-      KillTimer(hWnd, 1);
+      KillTimer(hWnd, kRedrawTimerId);
       break;
     case WM_NCDESTROY:
       SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
