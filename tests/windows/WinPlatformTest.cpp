@@ -408,6 +408,14 @@ TEST_F(WinEditor, ADoubleClickOpensANativeFieldAtTheWindowsSizeAndEnterAppliesTh
   ASSERT_EQ(GetObjectW(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
   EXPECT_EQ(lf.lfHeight, -21); // -(17 x 1.25) rounded
   EXPECT_EQ(std::wstring(lf.lfFaceName).rfind(L"Poppins", 0), 0u);
+  // GDI has the font from the resources: the field really draws in it.
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, font);
+  wchar_t face[64] = {};
+  GetTextFaceW(dc, 64, face);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  EXPECT_EQ(std::wstring(face).rfind(L"Poppins", 0), 0u);
   EXPECT_FLOAT_EQ(mProbe->GetText().mSize, 17.f);
   // The display text without its label, all selected.
   std::string display;
