@@ -80,8 +80,6 @@ public:
 };
 
 // Long enough after a press that the next one is no double click.
-void AwayFromDoubleClick() { Pump(static_cast<int>(GetDoubleClickTime()) + 150); }
-
 // --- resources and timers ------------------------------------------------------
 
 class WinResources : public ::testing::Test

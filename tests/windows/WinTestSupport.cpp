@@ -178,6 +178,8 @@ void TypeText(const std::string& ascii)
   Pump(20);
 }
 
+void AwayFromDoubleClick() { Pump(static_cast<int>(GetDoubleClickTime()) + 150); }
+
 POINT ToScreen(HWND hWnd, int x, int y)
 {
   POINT p{x, y};

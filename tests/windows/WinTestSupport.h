@@ -41,6 +41,8 @@ void KeyDown(WORD vk);
 void KeyUp(WORD vk);
 void TypeKey(WORD vk);
 void TypeText(const std::string& ascii);
+// Waits out the double-click time, so that the next press is a single one.
+void AwayFromDoubleClick();
 
 // A window's client point on the screen.
 POINT ToScreen(HWND hWnd, int x, int y);
