@@ -104,43 +104,43 @@ endfunction()
 
 set(platform ${PROJECT_SOURCE_DIR}/platform)
 
-if(WIN32)
-  # Halvorine.dll, the Windows x64 VST2 deliverable: exports VSTPluginMain and
-  # main, carries the images and the font as its own resources.
-  halvorine_add_plugin(vst2
-    BASE VST2_API
-    RULES WINDOWS
-    ADAPTER platform_vst2
-    MODULE vst2
-    ENTRY ${platform}/vst2/VST2Entry.cpp
-    EXPORTS ${platform}/vst2/exports.def
-    RESOURCES COMPILED)
-  return()
-endif()
-
 # Halvorine.vst3, laid out for Linux hosts; it follows the macOS rules:
 # Contents/x86_64-linux/Halvorine.so exports only the VST3 entry points, the
 # images and the font are files in Contents/Resources.
-halvorine_add_plugin(vst3
-  BASE VST3_API
-  RULES MACOS
-  ADAPTER platform_vst3
-  MODULE Halvorine.vst3/Contents/x86_64-linux
-  ENTRY ${platform}/vst3/VST3Factory.cpp
-  EXPORTS ${platform}/vst3/VST3Exports.map
-  RESOURCES BUNDLE Halvorine.vst3/Contents/Resources)
+if(NOT WIN32)
+  halvorine_add_plugin(vst3
+    BASE VST3_API
+    RULES MACOS
+    ADAPTER platform_vst3
+    MODULE Halvorine.vst3/Contents/x86_64-linux
+    ENTRY ${platform}/vst3/VST3Factory.cpp
+    EXPORTS ${platform}/vst3/VST3Exports.map
+    RESOURCES BUNDLE Halvorine.vst3/Contents/Resources)
+endif()
 
 if(NOT HALVORINE_HEADLESS)
-  # vst2/Halvorine.so, a single file with the images and the font inside.
+  # The VST2 library, a single file: on Linux vst2/Halvorine.so with the
+  # images and the font linked in; in the Windows build vst2/Halvorine.dll,
+  # the Windows x64 deliverable, exporting VSTPluginMain and main, with them
+  # as resources of the DLL.
+  if(WIN32)
+    set(vst2_exports ${platform}/vst2/exports.def)
+    set(vst2_resources COMPILED)
+  else()
+    set(vst2_exports ${platform}/vst2/exports.map)
+    set(vst2_resources EMBEDDED)
+  endif()
   halvorine_add_plugin(vst2
     BASE VST2_API
     RULES WINDOWS
     ADAPTER platform_vst2
     MODULE vst2
     ENTRY ${platform}/vst2/VST2Entry.cpp
-    EXPORTS ${platform}/vst2/exports.map
-    RESOURCES EMBEDDED)
+    EXPORTS ${vst2_exports}
+    RESOURCES ${vst2_resources})
+endif()
 
+if(NOT HALVORINE_HEADLESS AND NOT WIN32)
   # The AAX adapter model: no module (neither the AAX SDK nor an AAX host is
   # here); the library is tested in-process.
   halvorine_add_plugin(aax
