@@ -27,6 +27,9 @@ foreach(img IN LISTS HALVORINE_RESOURCE_IMAGES)
   string(REGEX REPLACE "\\.png$" "@2x.png" _stored ${img})
   list(APPEND _files ${HALVORINE_RESOURCE_DIR}/${_stored})
 endforeach()
+# The font is there when the Linux build's configuration found it (its
+# absence is reported there, and the DLL then draws text in a fallback face).
+set(_font ${HALVORINE_RESOURCE_DIR}/${HALVORINE_FONT_FILE})
 if(HALVORINE_NATIVE_BUILD_DIR)
   # Used as it is: build it first (what changes in it later reaches the DLL
   # through the images' time stamps).
@@ -37,8 +40,12 @@ if(HALVORINE_NATIVE_BUILD_DIR)
                           "(cmake --build ${HALVORINE_NATIVE_DIR} --target ${_targets})")
     endif()
   endforeach()
+  if(EXISTS ${_font})
+    list(APPEND _files ${_font})
+  endif()
   add_custom_target(halvorine_resources)
 else()
+  list(APPEND _files ${_font})
   include(ExternalProject)
   ExternalProject_Add(halvorine_resources
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -49,9 +56,6 @@ else()
     BUILD_BYPRODUCTS ${_files}
     INSTALL_COMMAND "")
 endif()
-# The font is in a Linux build whose configuration found it (its absence is
-# reported there, and the DLL then draws text in a fallback face).
-list(APPEND _files ${HALVORINE_RESOURCE_DIR}/${HALVORINE_FONT_FILE})
 
 set(rc ${CMAKE_CURRENT_BINARY_DIR}/ModuleResources.rc)
 string(REPLACE ";" "|" _files_arg "${_files}")
