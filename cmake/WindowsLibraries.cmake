@@ -12,14 +12,26 @@ if(NOT _deps_rc EQUAL 0)
   message(FATAL_ERROR "scripts/build-windows-deps failed: the Windows build has no renderer or audio-file library")
 endif()
 execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-windows-deps --print
-  OUTPUT_VARIABLE HALVORINE_WINDOWS_DEPS OUTPUT_STRIP_TRAILING_WHITESPACE)
-set(HALVORINE_WINDOWS_DEPS ${HALVORINE_WINDOWS_DEPS} CACHE INTERNAL "Prefix of the cross-built libraries")
-list(APPEND CMAKE_FIND_ROOT_PATH ${HALVORINE_WINDOWS_DEPS})
+  OUTPUT_VARIABLE _deps OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT _deps STREQUAL "${HALVORINE_WINDOWS_DEPS}")
+  # A new prefix (a new recipe, or another cache): what the last configure
+  # found in the old one is forgotten.
+  get_cmake_property(_cached CACHE_VARIABLES)
+  foreach(var IN LISTS _cached)
+    if(var MATCHES "^(__pkg_config_checked_|pkgcfg_lib)_")
+      unset(${var} CACHE)
+    endif()
+  endforeach()
+  unset(GTest_DIR CACHE)
+  unset(benchmark_DIR CACHE)
+endif()
+set(HALVORINE_WINDOWS_DEPS ${_deps} CACHE INTERNAL "Prefix of the cross-built libraries")
+list(APPEND CMAKE_FIND_ROOT_PATH ${_deps})
 # A new recipe is a new prefix: configure again when the script changes.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scripts/build-windows-deps)
 
 # pkg-config sees only the cross-built prefix, never the build machine's libraries.
-set(ENV{PKG_CONFIG_LIBDIR} ${HALVORINE_WINDOWS_DEPS}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_LIBDIR} ${_deps}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 find_package(PkgConfig REQUIRED)
 
