@@ -8,11 +8,7 @@
 #include <sys/stat.h>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "win/WinInclude.h"
 #endif
 
 namespace
