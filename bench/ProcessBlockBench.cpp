@@ -3,7 +3,8 @@
 // 64 to 1024 frames), each beside the floor case of the same shape. Also the
 // time of the costliest block against the median block.
 //
-// Names: ProcessBlock/<channels>ch/<rate>/<block> and Floor/<channels>ch/<rate>/<block>.
+// Names: ProcessBlock/<channels>ch/<rate>/<block> and Floor/<channels>ch/<rate>/<block>;
+// ProcessBlockAutomated/12ch/48000/512 adds host automation on every block.
 // Counter ns_per_channel_sample counts connected channels only.
 
 #include <benchmark/benchmark.h>
@@ -39,6 +40,32 @@ void BM_ProcessBlock(benchmark::State& state, Shape shape)
   for (int c = 0; c < shape.channels; ++c) lowest = std::min(lowest, host.Plug().mGainMeter[c].load());
   state.counters["ns_per_channel_sample"] = NsPerChannelSample(shape);
   state.counters["lowest_gain_dB"] = 20.0 * std::log10(static_cast<double>(lowest));
+}
+
+// The same with host automation on every block: the common gain (which
+// recomputes all twelve drive factors), the ceiling and one channel's drive
+// trim move, so each block pays for about fifteen powers of ten. A slow C
+// library's power function (as the Windows build's) shows here, never in the
+// per-sample work.
+void BM_ProcessBlockAutomated(benchmark::State& state, Shape shape)
+{
+  bench::Host host(shape);
+  host.Settle();
+  int block = 0;
+  for (auto _ : state)
+  {
+    const double ramp = (block % 200) / 200.0;
+    for (int idx : {static_cast<int>(kGain), static_cast<int>(kCeiling), kDrive1 + block % kNumChannels})
+    {
+      host.Plug().GetParam(idx)->SetNormalized(0.25 + 0.5 * ramp);
+      host.Plug().OnParamChange(idx, kSourceHost);
+    }
+    ++block;
+    host.Next();
+    host.Process();
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_channel_sample"] = NsPerChannelSample(shape);
 }
 
 void BM_Floor(benchmark::State& state, Shape shape)
@@ -125,6 +152,9 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("ProcessBlock/" + ShapeName(shape)).c_str(), BM_ProcessBlock, shape);
         benchmark::RegisterBenchmark(("Floor/" + ShapeName(shape)).c_str(), BM_Floor, shape);
       }
+  const Shape automated{kNumChannels, 48000.0, 512};
+  benchmark::RegisterBenchmark(("ProcessBlockAutomated/" + ShapeName(automated)).c_str(), BM_ProcessBlockAutomated,
+                               automated);
   benchmark::RegisterBenchmark("WorstBlock", BM_WorstBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
 
   benchmark::Initialize(&argc, argv);

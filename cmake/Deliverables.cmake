@@ -11,7 +11,9 @@
 #   adapter    platform_<format>     the format's protocol, with its editor view
 #   entry      MakePlug.cpp and the format's own entry sources, compiled with the class
 #   resources  the 14 images and the font: files in a bundle beside the module,
-#              or linked into a single-file library (halvorine_embedded_resources)
+#              linked into a single-file library (halvorine_embedded_resources),
+#              or resources of a Windows DLL compiled by the resource compiler
+#              (halvorine_module_resources)
 # Tests and benchmarks link the plug-in library; Halvorine_<format> is the
 # module a host loads: the library and the module entry.
 #
@@ -22,9 +24,12 @@
 #                                     HALVORINE_WINDOWS_BUILD in its sources)
 #   ADAPTER <target>                  the format adapter
 #   [SOURCES <file>...]               entry sources of the format that go into the library
-#   [MODULE <folder> ENTRY <file>... [EXPORTS <version script>]]
-#                                     the loadable module, in <folder> of the build
-#   [RESOURCES BUNDLE <folder> | RESOURCES EMBEDDED])
+#   [MODULE <folder> ENTRY <file>... [EXPORTS <version script> | EXPORTS <.def file>]]
+#                                     the loadable module, in <folder> of the build;
+#                                     on Windows a DLL with the static runtime (it
+#                                     needs only Windows' own DLLs), exporting what
+#                                     the .def file names
+#   [RESOURCES BUNDLE <folder> | RESOURCES EMBEDDED | RESOURCES COMPILED])
 #
 # A headless build (HALVORINE_HEADLESS) makes the plug-in libraries without
 # editor, graphics, resources or modules: the processor over its format base.
@@ -74,9 +79,18 @@ function(halvorine_add_plugin format)
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${arg_MODULE}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  if(arg_EXPORTS)
+  if(arg_EXPORTS MATCHES "\\.def$")
+    # The linker takes a .def file among the sources.
+    target_sources(${module} PRIVATE ${arg_EXPORTS})
+  elseif(arg_EXPORTS)
     set_property(TARGET ${module} APPEND PROPERTY LINK_DEPENDS ${arg_EXPORTS})
     target_link_options(${module} PRIVATE "LINKER:--version-script=${arg_EXPORTS}" "LINKER:--exclude-libs,ALL")
+  endif()
+  if(WIN32)
+    target_link_options(${module} PRIVATE -static -static-libgcc -static-libstdc++)
+  endif()
+  if(resources STREQUAL "COMPILED")
+    target_sources(${module} PRIVATE $<TARGET_OBJECTS:halvorine_module_resources>)
   endif()
   if(NOT HALVORINE_SANITIZE)
     # Everything the module needs is inside it or in a system library.
@@ -93,26 +107,40 @@ set(platform ${PROJECT_SOURCE_DIR}/platform)
 # Halvorine.vst3, laid out for Linux hosts; it follows the macOS rules:
 # Contents/x86_64-linux/Halvorine.so exports only the VST3 entry points, the
 # images and the font are files in Contents/Resources.
-halvorine_add_plugin(vst3
-  BASE VST3_API
-  RULES MACOS
-  ADAPTER platform_vst3
-  MODULE Halvorine.vst3/Contents/x86_64-linux
-  ENTRY ${platform}/vst3/VST3Factory.cpp
-  EXPORTS ${platform}/vst3/VST3Exports.map
-  RESOURCES BUNDLE Halvorine.vst3/Contents/Resources)
+if(NOT WIN32)
+  halvorine_add_plugin(vst3
+    BASE VST3_API
+    RULES MACOS
+    ADAPTER platform_vst3
+    MODULE Halvorine.vst3/Contents/x86_64-linux
+    ENTRY ${platform}/vst3/VST3Factory.cpp
+    EXPORTS ${platform}/vst3/VST3Exports.map
+    RESOURCES BUNDLE Halvorine.vst3/Contents/Resources)
+endif()
 
 if(NOT HALVORINE_HEADLESS)
-  # vst2/Halvorine.so, a single file with the images and the font inside.
+  # The VST2 library, a single file: on Linux vst2/Halvorine.so with the
+  # images and the font linked in; in the Windows build vst2/Halvorine.dll,
+  # the Windows x64 deliverable, exporting VSTPluginMain and main, with them
+  # as resources of the DLL.
+  if(WIN32)
+    set(vst2_exports ${platform}/vst2/exports.def)
+    set(vst2_resources COMPILED)
+  else()
+    set(vst2_exports ${platform}/vst2/exports.map)
+    set(vst2_resources EMBEDDED)
+  endif()
   halvorine_add_plugin(vst2
     BASE VST2_API
     RULES WINDOWS
     ADAPTER platform_vst2
     MODULE vst2
     ENTRY ${platform}/vst2/VST2Entry.cpp
-    EXPORTS ${platform}/vst2/exports.map
-    RESOURCES EMBEDDED)
+    EXPORTS ${vst2_exports}
+    RESOURCES ${vst2_resources})
+endif()
 
+if(NOT HALVORINE_HEADLESS AND NOT WIN32)
   # The AAX adapter model: no module (neither the AAX SDK nor an AAX host is
   # here); the library is tested in-process.
   halvorine_add_plugin(aax

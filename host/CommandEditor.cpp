@@ -2,8 +2,6 @@
 // the way a host embeds it, optionally while a file plays through the
 // plug-in, and can save a screenshot of it.
 
-#include <poll.h>
-
 #include <chrono>
 #include <iostream>
 
@@ -21,8 +19,8 @@ const char* const kEditorHelp =
   "usage: halvorine-host editor PLUGIN [--play IN.wav] [--set NAME=VALUE]...\n"
   "                             [--screenshot FILE.png] [--after MS]\n"
   "\n"
-  "Opens the editor of PLUGIN (a .vst3 bundle or a VST2 .so) as a child of a\n"
-  "top-level X11 window and runs it until the window is closed. With\n"
+  "Opens the editor of PLUGIN (" HALVORINE_PLUGIN_KINDS ") as a child of a\n"
+  "top-level window of its own and runs it until the window is closed. With\n"
   "--screenshot it waits MS milliseconds (default 500), saves the editor's\n"
   "pixels at its current size and scale as a PNG and exits; --after alone\n"
   "closes the editor after MS milliseconds.\n"
@@ -91,7 +89,7 @@ int CommandEditor(const std::vector<std::string>& args)
 
   std::unique_ptr<HostedPlugin> plugin = HostedPlugin::Load(split.positionals[0], error);
   if (!plugin) return ReportError(cmd, error, kExitFailure);
-  if (!plugin->HasEditor()) return ReportError(cmd, "the plug-in has no X11 editor", kExitFailure);
+  if (!plugin->HasEditor()) return ReportError(cmd, "the plug-in has no editor", kExitFailure);
   std::vector<ResolvedSetting> resolved;
   for (const ParamSetting& s : settings)
   {
@@ -120,8 +118,7 @@ int CommandEditor(const std::vector<std::string>& args)
   bool open = true;
   while (open && (end < 0 || NowMs() < end))
   {
-    pollfd p{window.ConnectionFd(), POLLIN, 0};
-    poll(&p, 1, kIdleMs);
+    window.WaitForEvents(kIdleMs);
     open = window.ProcessEvents();
     if (player) player->Advance(NowMs());
     plugin->EditorIdle();

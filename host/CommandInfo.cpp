@@ -15,7 +15,7 @@ constexpr int kInfoBlock = 512;
 const char* const kInfoHelp =
   "usage: halvorine-host info PLUGIN\n"
   "\n"
-  "Loads PLUGIN (a .vst3 bundle or a VST2 .so) and prints its identity, buses,\n"
+  "Loads PLUGIN (" HALVORINE_PLUGIN_KINDS ") and prints its identity, buses,\n"
   "parameters (id, name, minimum and maximum as displayed, default normalised and\n"
   "as displayed), presets, and the latency after a set-up at 48000 Hz.\n";
 

@@ -1,5 +1,7 @@
 #include "EditorHostWindow.h"
 
+#include <poll.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -52,7 +54,13 @@ bool EditorHostWindow::Create(const std::string& title, int width, int height, s
   return true;
 }
 
-int EditorHostWindow::ConnectionFd() const { return mDisplay ? ConnectionNumber(mDisplay) : -1; }
+uintptr_t EditorHostWindow::Window() const { return mWindow; }
+
+void EditorHostWindow::WaitForEvents(int ms)
+{
+  pollfd p{mDisplay ? ConnectionNumber(mDisplay) : -1, POLLIN, 0};
+  poll(&p, 1, ms);
+}
 
 bool EditorHostWindow::ProcessEvents()
 {

@@ -14,7 +14,7 @@ EPluginFormat GuessPluginFormat(const std::string& path)
   };
   if (endsWith(".vst3") || p.find(".vst3/") != std::string::npos)
     return EPluginFormat::kVST3;
-  if (endsWith(".so"))
+  if (endsWith(".so") || endsWith(".dll") || endsWith(".DLL"))
     return EPluginFormat::kVST2;
   return EPluginFormat::kUnknown;
 }
@@ -33,13 +33,26 @@ std::unique_ptr<HostedPlugin> HostedPlugin::Load(const std::string& path, std::s
     case EPluginFormat::kVST3: plugin = LoadVST3Plugin(path, error); break;
     case EPluginFormat::kVST2: plugin = LoadVST2Plugin(path, error); break;
     case EPluginFormat::kUnknown:
+#ifdef _WIN32
+      error = "'" + path + "' is not a VST2 library (.dll)";
+#else
       error = "'" + path + "' is neither a VST3 bundle (.vst3) nor a VST2 library (.so)";
+#endif
       return nullptr;
   }
   if (!plugin && error.empty())
     error = "cannot load '" + path + "'";
   return plugin;
 }
+
+#ifdef _WIN32
+// The Windows host has no VST3 loader: VST3 is not a Windows deliverable.
+std::unique_ptr<HostedPlugin> LoadVST3Plugin(const std::string& path, std::string& error)
+{
+  error = "'" + path + "': this build of halvorine-host loads VST2 libraries (.dll) only";
+  return nullptr;
+}
+#endif
 
 int HostedPlugin::FindParam(const std::string& name) const
 {

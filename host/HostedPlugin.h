@@ -1,7 +1,8 @@
 #pragma once
-// A plug-in binary loaded the way a host loads it: dlopen and the format's
-// binary interface, nothing linked in. One implementation per format
-// (vst3/, vst2/); Load() picks by path (a ".vst3" bundle or a VST2 ".so").
+// A plug-in binary loaded the way a host loads it: dlopen (LoadLibrary on
+// Windows) and the format's binary interface, nothing linked in. One
+// implementation per format (vst3/, vst2/); Load() picks by path (a ".vst3"
+// bundle or a VST2 ".so"; the Windows build loads VST2 ".dll" files only).
 // Calls follow the host conventions of a single-threaded host: everything on
 // the calling thread, which acts as both main and audio thread.
 
@@ -9,6 +10,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// What this build of the host loads, for help texts and messages.
+#ifdef _WIN32
+#define HALVORINE_PLUGIN_KINDS "a VST2 .dll"
+#else
+#define HALVORINE_PLUGIN_KINDS "a .vst3 bundle or a VST2 .so"
+#endif
 
 struct HostedParamInfo
 {
@@ -75,9 +83,10 @@ public:
   virtual bool GetState(std::vector<uint8_t>& state) = 0;
   virtual bool SetState(const std::vector<uint8_t>& state) = 0;
 
-  // Editor: opens as a child of an X11 window; returns false if none.
+  // Editor: opens as a child of a window (an X11 Window id, or an HWND on
+  // Windows); returns false if none.
   virtual bool HasEditor() const = 0;
-  virtual bool OpenEditor(unsigned long parentWindow, int& width, int& height) = 0;
+  virtual bool OpenEditor(uintptr_t parentWindow, int& width, int& height) = 0;
   virtual void EditorIdle() = 0;   // drive the plug-in's main-thread timers
   virtual void CloseEditor() = 0;
 };
@@ -86,7 +95,7 @@ enum class EPluginFormat
 {
   kUnknown,
   kVST3, // a ".vst3" bundle, or a file inside one
-  kVST2  // any other ".so"
+  kVST2  // any other ".so", or a ".dll"
 };
 
 // The format Load() assumes for a path, judged by its name alone.

@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "HostedPlugin.h"
 
 #include <cstring>
 #include <exception>
@@ -23,7 +24,7 @@ const HostCommand kCommands[] = {
 void PrintUsage(std::ostream& out)
 {
   out << "usage: halvorine-host COMMAND ...\n\n"
-         "PLUGIN is a VST3 bundle (.vst3) or a VST2 library (.so).\n\ncommands:\n";
+         "PLUGIN is " HALVORINE_PLUGIN_KINDS ".\n\ncommands:\n";
   for (const HostCommand& c : kCommands)
     out << "  " << c.synopsis << "\n      " << c.summary << "\n";
   out << "\n'halvorine-host COMMAND --help' tells more about a command.\n";

@@ -1,6 +1,13 @@
 #include "VST2HostedPlugin.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +17,58 @@ using namespace vst2;
 
 namespace
 {
+// The library stays loaded for the rest of the process: the plug-in's own
+// dependencies keep start-up allocations (cairo, pixman, ...) that an unload
+// would orphan, and a later load of the same library reuses it. Null and a
+// reason on failure.
+void* OpenLibrary(const std::string& path, std::string& why)
+{
+#ifdef _WIN32
+  std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0)), L'\0');
+  if (!wide.empty()) MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+  HMODULE module = LoadLibraryW(wide.c_str());
+  if (!module)
+  {
+    const DWORD code = GetLastError();
+    char text[256] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text, nullptr);
+    why = text[0] ? text : "error " + std::to_string(code);
+    while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' ')) why.pop_back();
+    return nullptr;
+  }
+  HMODULE pinned = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     reinterpret_cast<LPCWSTR>(module), &pinned);
+  return module;
+#else
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!library)
+  {
+    const char* text = dlerror();
+    why = text ? text : "unknown error";
+  }
+  return library;
+#endif
+}
+
+void* FindSymbol(void* library, const char* name)
+{
+#ifdef _WIN32
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+#else
+  return dlsym(library, name);
+#endif
+}
+
+void CloseLibrary(void* library)
+{
+#ifdef _WIN32
+  FreeLibrary(static_cast<HMODULE>(library)); // pinned: it stays
+#else
+  dlclose(library); // RTLD_NODELETE: it stays mapped
+#endif
+}
+
 // The instance being created: the plug-in may call its host before the
 // header exists to carry our pointer.
 thread_local VST2HostedPlugin* tCreating = nullptr;
@@ -39,18 +98,15 @@ std::unique_ptr<HostedPlugin> LoadVST2Plugin(const std::string& path, std::strin
 std::unique_ptr<VST2HostedPlugin> VST2HostedPlugin::Open(const std::string& path, std::string& error)
 {
   std::unique_ptr<VST2HostedPlugin> host(new VST2HostedPlugin());
-  // Never unmapped: the plug-in's own dependencies (cairo, pixman, ...) keep
-  // start-up allocations that an unload would orphan, and a later load of the
-  // same library reuses the mapping.
-  host->mLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  std::string why;
+  host->mLibrary = OpenLibrary(path, why);
   if (!host->mLibrary)
   {
-    const char* why = dlerror();
-    error = "cannot load '" + path + "': " + (why ? why : "unknown error");
+    error = "cannot load '" + path + "': " + why;
     return nullptr;
   }
-  void* entry = dlsym(host->mLibrary, kEntryName);
-  if (!entry) entry = dlsym(host->mLibrary, kLegacyEntryName);
+  void* entry = FindSymbol(host->mLibrary, kEntryName);
+  if (!entry) entry = FindSymbol(host->mLibrary, kLegacyEntryName);
   if (!entry)
   {
     error = "'" + path + "' has no VST2 entry (" + kEntryName + ")";
@@ -81,7 +137,7 @@ VST2HostedPlugin::~VST2HostedPlugin()
     Dispatch(effClose);
     mEffect = nullptr;
   }
-  if (mLibrary) dlclose(mLibrary);
+  if (mLibrary) CloseLibrary(mLibrary);
 }
 
 intptr_t VST2HostedPlugin::HostCallback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
@@ -382,7 +438,7 @@ bool VST2HostedPlugin::SetState(const std::vector<uint8_t>& state)
 
 bool VST2HostedPlugin::HasEditor() const { return (mEffect->flags & effFlagsHasEditor) != 0; }
 
-bool VST2HostedPlugin::OpenEditor(unsigned long parentWindow, int& width, int& height)
+bool VST2HostedPlugin::OpenEditor(uintptr_t parentWindow, int& width, int& height)
 {
   if (!HasEditor() || mEditorOpen) return false;
   mEditorOpen = Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parentWindow)) != 0;

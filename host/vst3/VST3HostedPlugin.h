@@ -53,7 +53,7 @@ public:
   bool SetState(const std::vector<uint8_t>& state) override;
 
   bool HasEditor() const override;
-  bool OpenEditor(unsigned long parentWindow, int& width, int& height) override;
+  bool OpenEditor(uintptr_t parentWindow, int& width, int& height) override;
   void EditorIdle() override;
   void CloseEditor() override;
 

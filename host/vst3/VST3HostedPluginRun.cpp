@@ -106,7 +106,7 @@ bool VST3HostedPlugin::HasEditor() const
   return supported;
 }
 
-bool VST3HostedPlugin::OpenEditor(unsigned long parentWindow, int& width, int& height)
+bool VST3HostedPlugin::OpenEditor(uintptr_t parentWindow, int& width, int& height)
 {
   if (mView) CloseEditor();
   mView = mController->createView(kEditorViewType);

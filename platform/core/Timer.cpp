@@ -7,6 +7,14 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace
 {
 // One registered timer. The queue holds entries by shared pointer so an entry
@@ -21,6 +29,13 @@ struct Entry
   bool mArmed = false;     // false until the first tick gives a time reference
   double mLastFireMs = 0.0;
   std::thread::id mRunningOn; // thread inside the callback, if any
+#ifdef _WIN32
+  // On Windows a timer is a thread timer of the thread that created it, so
+  // its callbacks arrive through that thread's message loop, as a host's
+  // main thread runs one. 0: none could be made, the queue's ticks drive it.
+  UINT_PTR mWinTimerId = 0;
+  DWORD mWinThread = 0;
+#endif
 };
 
 struct Queue
@@ -36,6 +51,10 @@ Queue& GetQueue()
   return queue;
 }
 
+#ifdef _WIN32
+void CALLBACK WinTimerProc(HWND, UINT, UINT_PTR id, DWORD);
+#endif
+
 double SteadyNowMs()
 {
   using namespace std::chrono;
@@ -49,6 +68,12 @@ void Unregister(const std::shared_ptr<Entry>& entry)
   Queue& q = GetQueue();
   std::unique_lock<std::mutex> lock(q.mMutex);
   entry->mAlive = false;
+#ifdef _WIN32
+  // Only the creating thread can stop its timer; from another thread the
+  // callback finds no entry and stops it then.
+  if (entry->mWinTimerId && entry->mWinThread == GetCurrentThreadId()) KillTimer(nullptr, entry->mWinTimerId);
+  entry->mWinTimerId = 0;
+#endif
   for (auto it = q.mEntries.begin(); it != q.mEntries.end(); ++it)
   {
     if (*it == entry)
@@ -72,6 +97,10 @@ public:
     Queue& q = GetQueue();
     std::lock_guard<std::mutex> lock(q.mMutex);
     q.mEntries.push_back(mEntry);
+#ifdef _WIN32
+    mEntry->mWinTimerId = SetTimer(nullptr, 0, periodMs, &WinTimerProc);
+    mEntry->mWinThread = GetCurrentThreadId();
+#endif
   }
 
   ~TimerImpl() override { Unregister(mEntry); }
@@ -83,6 +112,35 @@ private:
   std::shared_ptr<Entry> mEntry;
 };
 
+// Fires one entry if it is still alive, not running and (unless `all`) due.
+void FireEntry(const std::shared_ptr<Entry>& entry, bool all, double nowMs)
+{
+  Queue& q = GetQueue();
+  const std::thread::id self = std::this_thread::get_id();
+  {
+    std::lock_guard<std::mutex> lock(q.mMutex);
+    if (!entry->mAlive || entry->mRunningOn != std::thread::id()) return;
+    if (!all)
+    {
+      if (!entry->mArmed)
+      {
+        entry->mArmed = true;
+        entry->mLastFireMs = nowMs;
+        return;
+      }
+      if (nowMs - entry->mLastFireMs < static_cast<double>(entry->mPeriodMs)) return;
+    }
+    if (!all) entry->mLastFireMs = nowMs;
+    entry->mRunningOn = self;
+  }
+  entry->mCallback(*entry->mOwner);
+  {
+    std::lock_guard<std::mutex> lock(q.mMutex);
+    entry->mRunningOn = std::thread::id();
+  }
+  q.mIdle.notify_all();
+}
+
 // Fires the due entries of a snapshot one at a time. An entry stopped or
 // destroyed by an earlier callback of the same tick is skipped.
 void FireEntries(bool all, double nowMs)
@@ -91,35 +149,36 @@ void FireEntries(bool all, double nowMs)
   std::vector<std::shared_ptr<Entry>> snapshot;
   {
     std::lock_guard<std::mutex> lock(q.mMutex);
-    snapshot = q.mEntries;
-  }
-  const std::thread::id self = std::this_thread::get_id();
-  for (const std::shared_ptr<Entry>& entry : snapshot)
-  {
+    for (const std::shared_ptr<Entry>& entry : q.mEntries)
     {
-      std::lock_guard<std::mutex> lock(q.mMutex);
-      if (!entry->mAlive || entry->mRunningOn != std::thread::id()) continue;
-      if (!all)
-      {
-        if (!entry->mArmed)
-        {
-          entry->mArmed = true;
-          entry->mLastFireMs = nowMs;
-          continue;
-        }
-        if (nowMs - entry->mLastFireMs < static_cast<double>(entry->mPeriodMs)) continue;
-      }
-      if (!all) entry->mLastFireMs = nowMs;
-      entry->mRunningOn = self;
+#ifdef _WIN32
+      if (!all && entry->mWinTimerId) continue; // its own Windows timer drives it
+#endif
+      snapshot.push_back(entry);
     }
-    entry->mCallback(*entry->mOwner);
-    {
-      std::lock_guard<std::mutex> lock(q.mMutex);
-      entry->mRunningOn = std::thread::id();
-    }
-    q.mIdle.notify_all();
   }
+  for (const std::shared_ptr<Entry>& entry : snapshot) FireEntry(entry, all, nowMs);
 }
+
+#ifdef _WIN32
+void CALLBACK WinTimerProc(HWND, UINT, UINT_PTR id, DWORD)
+{
+  Queue& q = GetQueue();
+  std::shared_ptr<Entry> found;
+  {
+    std::lock_guard<std::mutex> lock(q.mMutex);
+    for (const std::shared_ptr<Entry>& entry : q.mEntries)
+      if (entry->mWinTimerId == id && entry->mWinThread == GetCurrentThreadId()) found = entry;
+  }
+  if (!found)
+  {
+    KillTimer(nullptr, id); // its Timer was destroyed on another thread
+    return;
+  }
+  // Windows already keeps the period: every message fires.
+  FireEntry(found, true, 0.0);
+}
+#endif
 } // namespace
 
 std::unique_ptr<Timer> Timer::Create(Callback callback, uint32_t periodMs)

@@ -148,7 +148,8 @@ public:
   bool IsCursorHidden() const { return mCursorHidden; }
   bool IsCursorLocked() const { return mCursorLocked; } // hidden and held in place while dragging
 
-  // --- Typed entry (drawn by the surface, fed by OnKeyDown) -------------------
+  // --- Typed entry (drawn by the surface and fed by OnKeyDown, or a native
+  // field of the window: CreatePlatformTextEntry) ------------------------------
   // Opens a field over bounds holding the parameter's display text.
   void PromptUserInput(IControl& control, const IRECT& bounds, int valIdx);
   bool IsTextEntryOpen() const;
@@ -206,6 +207,18 @@ public:
   // Size or scale changed: the window takes BackingWidth() x BackingHeight().
   virtual void PlatformResize() {}
   virtual void PlatformHideMouseCursor(bool /*hide*/, bool /*lock*/) {}
+  // A window that shows the typed entry as a native text field creates it
+  // over bounds (logical) with the text style and text, and returns true; the
+  // surface then only paints the field's background. The window confirms
+  // the field with CommitTextEntry() (its text is read back through
+  // GetPlatformTextEntryString) or drops it with CancelTextEntry(); both
+  // end with RemovePlatformTextEntry.
+  virtual bool CreatePlatformTextEntry(const IRECT& /*bounds*/, const IText& /*text*/, const std::string& /*str*/)
+  {
+    return false;
+  }
+  virtual std::string GetPlatformTextEntryString() { return std::string(); }
+  virtual void RemovePlatformTextEntry() {}
 
 private:
   void DrawControl(IControl* pControl, const IRECT& region);

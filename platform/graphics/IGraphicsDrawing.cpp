@@ -158,6 +158,12 @@ void IGraphics::DrawTextEntry(const IRECT& region)
   cairo_save(mContext);
   ClipDevice(mContext, DeviceRect(region, GetBackingPixelScale()));
   FillRect(te.mText.mTextEntryBGColor, te.mRECT);
+  if (te.mPlatform)
+  {
+    // The window's own field shows the text.
+    cairo_restore(mContext);
+    return;
+  }
   IText text = te.mText;
   text.mFGColor = te.mText.mTextEntryFGColor;
   IRECT textBox = te.mRECT;
@@ -285,7 +291,8 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds
   if (text.mAngle != 0.f)
   {
     cairo_translate(cr, bounds.MW(), bounds.MH());
-    cairo_rotate(cr, text.mAngle * M_PI / 180.0);
+    constexpr double kPi = 3.14159265358979323846; // M_PI is not standard C++
+    cairo_rotate(cr, text.mAngle * kPi / 180.0);
     cairo_translate(cr, -bounds.MW(), -bounds.MH());
   }
   SetColor(cr, text.mFGColor, pBlend);

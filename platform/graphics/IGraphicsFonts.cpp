@@ -11,6 +11,8 @@
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
 
 #include "../core/IPlugLogger.h"
 #include "IGraphicsResources.h"
@@ -24,7 +26,27 @@ struct Font
   std::vector<unsigned char> bytes;
   FT_Face ftFace = nullptr;
   cairo_font_face_t* face = nullptr;
+  std::string familyName;
 };
+
+// Name record 1 (font family) in the Windows table's UTF-16, read as ASCII;
+// FreeType's own family name prefers the typographic family (record 16).
+std::string FamilyNameRecord(FT_Face face)
+{
+  const FT_UInt n = FT_Get_Sfnt_Name_Count(face);
+  for (FT_UInt i = 0; i < n; ++i)
+  {
+    FT_SfntName name;
+    if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != TT_NAME_ID_FONT_FAMILY ||
+        name.platform_id != TT_PLATFORM_MICROSOFT)
+      continue;
+    std::string out;
+    for (FT_UInt b = 0; b + 1 < name.string_len; b += 2)
+      if (name.string[b] == 0 && name.string[b + 1] < 0x80) out += static_cast<char>(name.string[b + 1]);
+    if (!out.empty()) return out;
+  }
+  return face->family_name ? face->family_name : "";
+}
 
 std::mutex sMutex;
 FT_Library sLibrary = nullptr;
@@ -57,6 +79,7 @@ bool Register(const std::string& id, std::vector<unsigned char> bytes, const cha
     PlatformLog("font \"%s\" (%s) cannot be used; text uses a default face", id.c_str(), what);
     return false;
   }
+  pFont->familyName = FamilyNameRecord(pFont->ftFace);
   if (!sFirstFace) sFirstFace = pFont->face;
   sFonts[id] = std::move(pFont);
   return true;
@@ -99,6 +122,17 @@ cairo_font_face_t* GetFace(const std::string& fontID)
   std::lock_guard<std::mutex> lock(sMutex);
   auto it = sFonts.find(fontID);
   return it == sFonts.end() ? nullptr : it->second->face;
+}
+
+bool GetFontData(const std::string& fontID, const unsigned char*& pData, size_t& size, std::string& familyName)
+{
+  std::lock_guard<std::mutex> lock(sMutex);
+  auto it = sFonts.find(fontID);
+  if (it == sFonts.end()) return false;
+  pData = it->second->bytes.data();
+  size = it->second->bytes.size();
+  familyName = it->second->familyName;
+  return true;
 }
 } // namespace IGraphicsFonts
 

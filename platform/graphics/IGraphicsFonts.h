@@ -19,6 +19,11 @@ bool LoadFont(const char* fontID, const char* fileName,
 bool LoadFont(const char* fontID, const void* pData, size_t size);
 // The face registered as fontID, or nullptr.
 cairo_font_face_t* GetFace(const std::string& fontID);
+// For a window that must hand a registered font to the system's own text
+// drawing (a native text field): the font file's bytes, which stay valid for
+// the life of the process, and its family name as the system's font tables
+// know it (the font's name record 1). False when fontID is not registered.
+bool GetFontData(const std::string& fontID, const unsigned char*& pData, size_t& size, std::string& familyName);
 // The first font registered, used for text in a font that is missing; when
 // none was, Cairo's default sans-serif face.
 cairo_font_face_t* GetFallbackFace();

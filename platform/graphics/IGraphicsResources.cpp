@@ -7,6 +7,10 @@
 
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include "win/WinInclude.h"
+#endif
+
 namespace
 {
 struct Embedded
@@ -57,6 +61,51 @@ void AppendPathList(const char* list, std::vector<std::string>& out)
       item += *p;
   }
 }
+
+bool IsAbsolutePath(const std::string& path)
+{
+#ifdef _WIN32
+  // "C:\..." or "C:/...", and "\\server\share" or a rooted "\..."
+  if (path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return true;
+  if (path[0] == '\\') return true;
+#endif
+  return path[0] == '/';
+}
+
+#ifdef _WIN32
+// The language the plug-in's build compiles its resources under (a Windows
+// language identifier); without one, language-neutral resources.
+#ifndef PLUG_RESOURCE_LANGUAGE
+#define PLUG_RESOURCE_LANGUAGE 0
+#endif
+
+HMODULE sModule = nullptr;
+
+std::wstring UpperWide(const std::string& s)
+{
+  std::wstring out;
+  for (char c : s) out += static_cast<wchar_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : static_cast<unsigned char>(c));
+  return out;
+}
+
+// A resource of the module, "Knob@2x.png" -> type "PNG", name "KNOB@2X.PNG".
+// The bytes stay mapped as long as the module is loaded.
+bool FindModuleResource(const std::string& fileName, IGraphicsResources::Location& loc)
+{
+  const size_t dot = fileName.rfind('.');
+  if (!sModule || dot == std::string::npos || dot + 1 >= fileName.size()) return false;
+  const std::wstring type = UpperWide(fileName.substr(dot + 1));
+  const std::wstring name = UpperWide(fileName);
+  HRSRC res = FindResourceExW(sModule, type.c_str(), name.c_str(), static_cast<WORD>(PLUG_RESOURCE_LANGUAGE));
+  if (!res) return false;
+  HGLOBAL handle = LoadResource(sModule, res);
+  const void* data = handle ? LockResource(handle) : nullptr;
+  if (!data) return false;
+  loc.data = static_cast<const uint8_t*>(data);
+  loc.size = SizeofResource(sModule, res);
+  return true;
+}
+#endif
 } // namespace
 
 namespace IGraphicsResources
@@ -125,7 +174,10 @@ Location Find(const std::string& fileName, const Scope& scope)
     loc.size = it->second.size;
     return loc;
   }
-  if (fileName[0] == '/' && IsRegularFile(fileName))
+#ifdef _WIN32
+  if (FindModuleResource(fileName, loc)) return loc;
+#endif
+  if (IsAbsolutePath(fileName) && IsRegularFile(fileName))
   {
     loc.path = fileName;
     return loc;
@@ -151,3 +203,17 @@ Location Find(const std::string& fileName, const Scope& scope)
   return loc;
 }
 } // namespace IGraphicsResources
+
+#ifdef _WIN32
+void SetWinModuleHandle(void* hInstance)
+{
+  std::lock_guard<std::mutex> lock(sMutex);
+  sModule = static_cast<HMODULE>(hInstance);
+}
+
+void* GetWinModuleHandle()
+{
+  std::lock_guard<std::mutex> lock(sMutex);
+  return sModule;
+}
+#endif

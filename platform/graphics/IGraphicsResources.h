@@ -2,7 +2,8 @@
 // Where images and fonts are found. The platform code of each deliverable
 // fills these in before the editor opens: resources embedded in the library,
 // a bundle's resource folder registered under its identifier, and/or search
-// directories. All are process-wide and thread-safe.
+// directories; on Windows also the resources of the plug-in library's module.
+// All are process-wide and thread-safe.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +48,10 @@ struct Location
   bool Found() const { return data != nullptr || !path.empty(); }
 };
 
-// Looks a file name up: embedded resources first, then an absolute path as
-// given, then the folder of the scope's bundle, then <root>/<sub-path> for
-// each shared root, then each search directory (never the working directory).
+// Looks a file name up: embedded resources first, then (Windows) the
+// module's resources, then an absolute path as given, then the folder of the
+// scope's bundle, then <root>/<sub-path> for each shared root, then each
+// search directory (never the working directory).
 Location Find(const std::string& fileName, const Scope& scope = Scope());
 } // namespace IGraphicsResources
 
@@ -58,6 +60,15 @@ Location Find(const std::string& fileName, const Scope& scope = Scope());
 // file); the format whose deliverable is one file (VST2) calls it before its
 // editor first opens. Calling it again registers nothing new.
 void RegisterEmbeddedResources();
+
+#ifdef _WIN32
+// The module handle of the plug-in library, saved when it is loaded (DllMain).
+// Its resources are found by file name in capitals ("Knob@2x.png" is the
+// resource "KNOB@2X.PNG"), of the type named by the extension in capitals
+// ("PNG", "TTF"), in the language the build gives (PLUG_RESOURCE_LANGUAGE).
+void SetWinModuleHandle(void* hInstance);
+void* GetWinModuleHandle();
+#endif
 
 // Shorthands under the names the platform code uses.
 inline void SetResourceSearchPaths(const std::vector<std::string>& paths) { IGraphicsResources::SetSearchPaths(paths); }

@@ -1,5 +1,6 @@
 // The typed-entry field: opened by IControl::PromptUserInput, edited by key
-// events from the window, drawn by the surface over everything else.
+// events from the window, drawn by the surface over everything else; or a
+// native text field of the window, read back when it is confirmed.
 
 #include <algorithm>
 
@@ -26,6 +27,7 @@ void IGraphics::PromptUserInput(IControl& control, const IRECT& bounds, int valI
   te.mAllSelected = true;
   te.mDirty = true;
   te.mDirtyRECT = bounds;
+  te.mPlatform = CreatePlatformTextEntry(bounds, te.mText, te.mStr);
 }
 
 bool IGraphics::IsTextEntryOpen() const { return mTextEntry->mOpen; }
@@ -41,12 +43,18 @@ void IGraphics::CancelTextEntry()
   te.mControl = nullptr;
   te.mDirty = true;
   te.mDirtyRECT = te.mRECT;
+  if (te.mPlatform)
+  {
+    te.mPlatform = false;
+    RemovePlatformTextEntry();
+  }
 }
 
 void IGraphics::CommitTextEntry()
 {
   TextEntry& te = *mTextEntry;
   if (!te.mOpen) return;
+  if (te.mPlatform) te.mStr = GetPlatformTextEntryString();
   IControl* pControl = te.mControl;
   const int valIdx = te.mValIdx;
   const std::string str = te.mStr;

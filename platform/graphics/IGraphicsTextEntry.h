@@ -16,5 +16,6 @@ struct IGraphics::TextEntry
   size_t mCursor = 0;
   bool mAllSelected = false; // the initial text is selected: typing replaces it
   bool mDirty = false;       // mDirtyRECT needs redrawing (opened, edited or closed)
+  bool mPlatform = false;    // the window shows a native field (mStr is read back on confirm)
   IRECT mDirtyRECT;
 };

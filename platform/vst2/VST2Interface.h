@@ -241,5 +241,9 @@ static_assert(sizeof(VstParameterProperties) == 152, "VstParameterProperties lay
 // Name of the module entry a host looks up after loading the library.
 using PluginEntryProc = AEffect* (*)(HostCallback hostCallback);
 constexpr const char* kEntryName = "VSTPluginMain";
+#ifdef _WIN32
+constexpr const char* kLegacyEntryName = "main";
+#else
 constexpr const char* kLegacyEntryName = "main_plugin";
+#endif
 } // namespace vst2

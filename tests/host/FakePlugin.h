@@ -94,7 +94,7 @@ public:
   bool GetState(std::vector<uint8_t>&) override { return false; }
   bool SetState(const std::vector<uint8_t>&) override { return false; }
   bool HasEditor() const override { return false; }
-  bool OpenEditor(unsigned long, int&, int&) override { return false; }
+  bool OpenEditor(uintptr_t, int&, int&) override { return false; }
   void EditorIdle() override {}
   void CloseEditor() override {}
 
