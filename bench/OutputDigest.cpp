@@ -68,8 +68,8 @@ void AddBlockState(Digests& d, Halvorine& p)
 
 void Print(const std::string& name, const Digests& d)
 {
-  std::printf("%-40s out=%016" PRIx64 " meters=%016" PRIx64 " state=%016" PRIx64 " work=%016" PRIx64 "\n",
-              name.c_str(), d.out.h, d.meters.h, d.state.h, d.work.h);
+  std::printf("%-40s out=%016" PRIx64 " meters=%016" PRIx64 " state=%016" PRIx64 " work=%016" PRIx64 "\n", name.c_str(),
+              d.out.h, d.meters.h, d.state.h, d.work.h);
 }
 
 using FloatSignal = std::vector<std::vector<float>>;
@@ -79,9 +79,18 @@ using FloatSignal = std::vector<std::vector<float>>;
 Signal Hostile(int n, double rate)
 {
   Signal s = MusicLike(n, rate, 77u);
-  const double specials[] = {1e-40, -1e-40, -0.0, 0.0, std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                             FLT_MAX, -FLT_MAX, 3e38, 1e300, -1e-300};
+  const double specials[] = {1e-40,
+                             -1e-40,
+                             -0.0,
+                             0.0,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             FLT_MAX,
+                             -FLT_MAX,
+                             3e38,
+                             1e300,
+                             -1e-300};
   for (int c = 0; c < kNumChannels; ++c)
     for (int i = 0; i < n; ++i)
       if ((i + 41 * c) % 613 < 12) s[c][static_cast<size_t>(i)] = specials[(i + 41 * c) % 613];
@@ -124,12 +133,16 @@ Digests RunCase(const Run& run)
   {
     const int size = std::min(n - offset, run.before(host, b, nIn, nOut));
     host.SetConnections(nIn, nOut);
-    if (run.single) host.ProcessFloat(inF, outF, offset, size);
-    else host.Process(*run.in, out, offset, size);
+    if (run.single)
+      host.ProcessFloat(inF, outF, offset, size);
+    else
+      host.Process(*run.in, out, offset, size);
     for (int c = 0; c < nOut; ++c)
     {
-      if (run.single) d.out.Add(outF[c].data() + offset, sizeof(float) * static_cast<size_t>(size));
-      else d.out.Add(out[c].data() + offset, sizeof(double) * static_cast<size_t>(size));
+      if (run.single)
+        d.out.Add(outF[c].data() + offset, sizeof(float) * static_cast<size_t>(size));
+      else
+        d.out.Add(out[c].data() + offset, sizeof(double) * static_cast<size_t>(size));
     }
     AddBlockState(d, host.Plug());
     offset += size;

@@ -136,8 +136,7 @@ void BM_WorstBlock(benchmark::State& state)
 
 std::string ShapeName(const Shape& s)
 {
-  return std::to_string(s.channels) + "ch/" + std::to_string(static_cast<int>(s.rate)) + "/" +
-         std::to_string(s.block);
+  return std::to_string(s.channels) + "ch/" + std::to_string(static_cast<int>(s.rate)) + "/" + std::to_string(s.block);
 }
 } // namespace
 

@@ -63,8 +63,7 @@ inline const Buffers& Programme(double rate)
 class Host
 {
 public:
-  explicit Host(const Shape& shape)
-  : mShape(shape), mPlug(static_cast<Halvorine*>(MakePlug(InstanceInfo{})))
+  explicit Host(const Shape& shape) : mShape(shape), mPlug(static_cast<Halvorine*>(MakePlug(InstanceInfo{})))
   {
     mPlug->SetSampleRate(shape.rate);
     mPlug->SetBlockSize(shape.block);
@@ -86,8 +85,7 @@ public:
   void Next()
   {
     const Buffers& s = Programme(mShape.rate);
-    for (int c = 0; c < mShape.channels; ++c)
-      mIn[c] = const_cast<double*>(s[static_cast<size_t>(c)].data()) + mOffset;
+    for (int c = 0; c < mShape.channels; ++c) mIn[c] = const_cast<double*>(s[static_cast<size_t>(c)].data()) + mOffset;
     mOffset = (mOffset + mShape.block) % kProgrammeFrames;
   }
   void Process() { mPlug->ProcessBlock(mIn, mOutPtrs, mShape.block); }

@@ -22,8 +22,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "usage: %s [CHANNELS RATE BLOCK]\n", argv[0]);
     return 2;
   }
-  if (shape.channels < 1 || shape.channels > kNumChannels || shape.rate <= 0.0 || shape.block < 1 ||
-      shape.block > 1024)
+  if (shape.channels < 1 || shape.channels > kNumChannels || shape.rate <= 0.0 || shape.block < 1 || shape.block > 1024)
   {
     std::fprintf(stderr, "channels 1 to %d, a rate above 0, blocks of 1 to 1024 frames\n", kNumChannels);
     return 2;

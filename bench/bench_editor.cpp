@@ -116,7 +116,8 @@ void BM_FirstResizeStepAtOnce(benchmark::State& state)
   if (BitmapCache::Size() != 0)
   {
     state.SkipWithError("needs a process of its own: --benchmark_filter=AtOnce");
-    for (auto _ : state) {}
+    for (auto _ : state)
+    {}
     return;
   }
   FirstResizeStep(state, 0);

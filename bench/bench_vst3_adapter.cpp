@@ -44,8 +44,7 @@ std::vector<std::vector<T>> Signal()
 {
   std::vector<std::vector<T>> in(kChannels, std::vector<T>(kFrames));
   for (int c = 0; c < kChannels; ++c)
-    for (int i = 0; i < kFrames; ++i)
-      in[size_t(c)][size_t(i)] = T(1.5f * std::sin(0.013f * float(i) * float(c + 1)));
+    for (int i = 0; i < kFrames; ++i) in[size_t(c)][size_t(i)] = T(1.5f * std::sin(0.013f * float(i) * float(c + 1)));
   return in;
 }
 

@@ -29,6 +29,6 @@ IText KnobTextStyle()
 
 IText SliderTextStyle()
 {
-  return IText(kEditorTextSize, COLOR_WHITE, kEditorFont, EAlign::Far, EVAlign::Middle, 0.f,
-               DEFAULT_TEXTENTRY_BGCOLOR, DEFAULT_TEXTENTRY_FGCOLOR);
+  return IText(kEditorTextSize, COLOR_WHITE, kEditorFont, EAlign::Far, EVAlign::Middle, 0.f, DEFAULT_TEXTENTRY_BGCOLOR,
+               DEFAULT_TEXTENTRY_FGCOLOR);
 }

@@ -11,9 +11,9 @@ class IGraphics;
 // Tags of the 36 indicators, k = 0..11 for channels 1..12.
 enum ECtrlTags
 {
-  kCtrlTagAttnMeter1 = 0,   // + k: attenuation bar
-  kCtrlTagPeakMeter1 = 12,  // + k: held-attenuation marker over the bar
-  kCtrlTagOutputLED1 = 24,  // + k: output LED
+  kCtrlTagAttnMeter1 = 0,  // + k: attenuation bar
+  kCtrlTagPeakMeter1 = 12, // + k: held-attenuation marker over the bar
+  kCtrlTagOutputLED1 = 24, // + k: output LED
   kNumCtrlTags = 36
 };
 

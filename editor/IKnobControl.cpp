@@ -14,7 +14,7 @@ constexpr double kMinusInfinityDB = -96.0;
 } // namespace
 
 IKnobControl::IKnobControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx, const IText& text)
-  : IBKnobControl(bounds, bitmap, paramIdx, EDirection::Vertical, DEFAULT_GEARING)
+    : IBKnobControl(bounds, bitmap, paramIdx, EDirection::Vertical, DEFAULT_GEARING)
 {
   mText = text;
   mRECT = bounds; // the target rectangle stays one frame centred in bounds

@@ -9,7 +9,7 @@
 ISliderControl::ISliderControl(float x, float y, float trackLength, const IBitmap& handleBitmap,
                                const IBitmap& trackBitmap, int paramIdx, EDirection direction, double gearing,
                                const IText& text)
-  : IBSliderControl(x, y, trackLength, handleBitmap, trackBitmap, paramIdx, direction, gearing)
+    : IBSliderControl(x, y, trackLength, handleBitmap, trackBitmap, paramIdx, direction, gearing)
 {
   mText = text;
   mRECT = IRECT(x, y, x + float(trackBitmap.W()), y + float(trackBitmap.H()));

@@ -19,7 +19,8 @@ const char* const kEditorHelp =
   "usage: halvorine-host editor PLUGIN [--play IN.wav] [--set NAME=VALUE]...\n"
   "                             [--screenshot FILE.png] [--after MS]\n"
   "\n"
-  "Opens the editor of PLUGIN (" HALVORINE_PLUGIN_KINDS ") as a child of a\n"
+  "Opens the editor of PLUGIN (" HALVORINE_PLUGIN_KINDS
+  ") as a child of a\n"
   "top-level window of its own and runs it until the window is closed. With\n"
   "--screenshot it waits MS milliseconds (default 500), saves the editor's\n"
   "pixels at its current size and scale as a PNG and exits; --after alone\n"
@@ -56,8 +57,7 @@ int CommandEditor(const std::vector<std::string>& args)
     return kExitOk;
   }
   if (split.positionals.size() != 1)
-    return ReportError(cmd, split.positionals.empty() ? "editor needs PLUGIN" : "editor takes one PLUGIN",
-                       kExitUsage);
+    return ReportError(cmd, split.positionals.empty() ? "editor needs PLUGIN" : "editor takes one PLUGIN", kExitUsage);
   std::string screenshot, playPath;
   std::vector<ParamSetting> settings;
   long afterMs = -1;
@@ -83,8 +83,9 @@ int CommandEditor(const std::vector<std::string>& args)
   {
     if (!ReadAudioFile(playPath, signal, error)) return ReportError(cmd, error, kExitFailure);
     if (signal.NumChannels() < 1 || signal.NumChannels() > kMaxChannels || signal.NumFrames() < kPlayBlock)
-      return ReportError(cmd, "'" + playPath + "' must have 1 to 12 channels and at least " +
-                                std::to_string(kPlayBlock) + " frames", kExitFailure);
+      return ReportError(
+        cmd, "'" + playPath + "' must have 1 to 12 channels and at least " + std::to_string(kPlayBlock) + " frames",
+        kExitFailure);
   }
 
   std::unique_ptr<HostedPlugin> plugin = HostedPlugin::Load(split.positionals[0], error);
@@ -98,8 +99,10 @@ int CommandEditor(const std::vector<std::string>& args)
     resolved.push_back(r);
   }
   if (!playPath.empty() && !plugin->Prepare(signal.sampleRate, kPlayBlock, signal.NumChannels()))
-    return ReportError(cmd, "the plug-in refused " + std::to_string(signal.NumChannels()) + " channels at " +
-                              std::to_string(signal.sampleRate) + " Hz", kExitFailure);
+    return ReportError(cmd,
+                       "the plug-in refused " + std::to_string(signal.NumChannels()) + " channels at " +
+                         std::to_string(signal.sampleRate) + " Hz",
+                       kExitFailure);
 
   EditorHostWindow window;
   if (!window.Create(plugin->Name() + " (" + plugin->Format() + ")", 700, 470, error))

@@ -44,15 +44,13 @@ int CommandGen(const std::vector<std::string>& args)
       ok = ParseIntOption(name, value, 1000, 768000, n, error), spec.sampleRate = static_cast<int>(n);
     else if (name == "seed")
       ok = ParseIntOption(name, value, 0, 4294967295L, n, error), spec.seed = static_cast<uint32_t>(n);
-    if (!ok)
-      return ReportError(cmd, error, kExitUsage);
+    if (!ok) return ReportError(cmd, error, kExitUsage);
   }
   if (split.positionals.size() != 1)
     return ReportError(cmd, split.positionals.empty() ? "gen needs OUT.wav" : "gen takes one OUT.wav", kExitUsage);
 
   const AudioData data = GenerateTestSignal(spec);
-  if (!WriteFloatWav(split.positionals[0], data, error))
-    return ReportError(cmd, error, kExitFailure);
+  if (!WriteFloatWav(split.positionals[0], data, error)) return ReportError(cmd, error, kExitFailure);
   std::cout << "wrote " << split.positionals[0] << ": " << data.NumChannels() << " channels, " << data.sampleRate
             << " Hz, " << data.NumFrames() << " frames\npeaks dBFS:";
   for (int c = 0; c < data.NumChannels(); ++c)

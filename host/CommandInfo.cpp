@@ -15,7 +15,8 @@ constexpr int kInfoBlock = 512;
 const char* const kInfoHelp =
   "usage: halvorine-host info PLUGIN\n"
   "\n"
-  "Loads PLUGIN (" HALVORINE_PLUGIN_KINDS ") and prints its identity, buses,\n"
+  "Loads PLUGIN (" HALVORINE_PLUGIN_KINDS
+  ") and prints its identity, buses,\n"
   "parameters (id, name, minimum and maximum as displayed, default normalised and\n"
   "as displayed), presets, and the latency after a set-up at 48000 Hz.\n";
 
@@ -44,13 +45,11 @@ std::string ArrangementName(uint64_t mask)
 std::string CategoryText(const HostedPlugin& p)
 {
   const std::string c = p.Category();
-  if (p.Format() != "VST2")
-    return c;
-  static const char* const kNames[] = {"unknown",  "effect",  "synth",   "analysis", "mastering", "spatializer",
-                                       "room fx", "survey", "restoration", "offline", "shell",     "generator"};
+  if (p.Format() != "VST2") return c;
+  static const char* const kNames[] = {"unknown", "effect", "synth",       "analysis", "mastering", "spatializer",
+                                       "room fx", "survey", "restoration", "offline",  "shell",     "generator"};
   for (int i = 0; i < static_cast<int>(sizeof kNames / sizeof kNames[0]); ++i)
-    if (c == std::to_string(i))
-      return c + " (" + kNames[i] + ")";
+    if (c == std::to_string(i)) return c + " (" + kNames[i] + ")";
   return c;
 }
 
@@ -68,8 +67,7 @@ void PrintBuses(const char* direction, const std::vector<HostedBusInfo>& buses, 
     }
     std::cout << "\n";
   }
-  if (buses.empty())
-    std::cout << "  no " << direction << " bus\n";
+  if (buses.empty()) std::cout << "  no " << direction << " bus\n";
 }
 
 void PrintParams(const HostedPlugin& p)
@@ -86,22 +84,18 @@ void PrintParams(const HostedPlugin& p)
     minWidth = std::max(minWidth, mins.back().size());
     maxWidth = std::max(maxWidth, maxs.back().size());
   }
-  std::printf("  %6s  %-*s  %-*s  %-*s  %s\n", "id", int(nameWidth), "name", int(minWidth), "min", int(maxWidth),
-              "max", "default");
+  std::printf("  %6s  %-*s  %-*s  %-*s  %s\n", "id", int(nameWidth), "name", int(minWidth), "min", int(maxWidth), "max",
+              "default");
   for (int i = 0; i < n; ++i)
   {
     const HostedParamInfo info = p.GetParamInfo(i);
     char def[32];
     std::snprintf(def, sizeof def, "%.6g", info.defaultNormalized);
     std::string extra;
-    if (info.stepCount > 0)
-      extra += ", " + std::to_string(info.stepCount + 1) + " values";
-    if (info.isBypass)
-      extra += ", host bypass";
-    if (info.isProgramChange)
-      extra += ", program change";
-    if (!info.automatable)
-      extra += ", not automatable";
+    if (info.stepCount > 0) extra += ", " + std::to_string(info.stepCount + 1) + " values";
+    if (info.isBypass) extra += ", host bypass";
+    if (info.isProgramChange) extra += ", program change";
+    if (!info.automatable) extra += ", not automatable";
     std::printf("  %6u  %-*s  %-*s  %-*s  %s (%s)%s\n", info.id, int(nameWidth), info.name.c_str(), int(minWidth),
                 mins[i].c_str(), int(maxWidth), maxs[i].c_str(), def,
                 DisplayWithUnits(p, i, info.defaultNormalized).c_str(), extra.c_str());
@@ -114,8 +108,7 @@ int CommandInfo(const std::vector<std::string>& args)
   const char* cmd = "info";
   SplitArgs split;
   std::string error;
-  if (!SplitCommandArgs(args, {{"help", false}}, split, error))
-    return ReportError(cmd, error, kExitUsage);
+  if (!SplitCommandArgs(args, {{"help", false}}, split, error)) return ReportError(cmd, error, kExitUsage);
   if (split.Has("help"))
   {
     std::cout << kInfoHelp;
@@ -125,8 +118,7 @@ int CommandInfo(const std::vector<std::string>& args)
     return ReportError(cmd, split.positionals.empty() ? "info needs PLUGIN" : "info takes one PLUGIN", kExitUsage);
 
   std::unique_ptr<HostedPlugin> plugin = HostedPlugin::Load(split.positionals[0], error);
-  if (!plugin)
-    return ReportError(cmd, error, kExitFailure);
+  if (!plugin) return ReportError(cmd, error, kExitFailure);
   HostedPlugin& p = *plugin;
   const bool vst3 = p.Format() == "VST3";
 
@@ -143,13 +135,12 @@ int CommandInfo(const std::vector<std::string>& args)
 
   const std::vector<std::string> presets = p.PresetNames();
   std::cout << "presets: " << presets.size() << "\n";
-  for (size_t i = 0; i < presets.size(); ++i)
-    std::cout << "  " << i << "  " << presets[i] << "\n";
+  for (size_t i = 0; i < presets.size(); ++i) std::cout << "  " << i << "  " << presets[i] << "\n";
 
   const int channels = outputs.empty() ? 2 : std::max(1, outputs[0].channels);
   if (!p.Prepare(kInfoRate, kInfoBlock, channels))
-    return ReportError(cmd, "the plug-in refused a set-up at 48000 Hz with " + std::to_string(channels) +
-                              " channels", kExitFailure);
+    return ReportError(cmd, "the plug-in refused a set-up at 48000 Hz with " + std::to_string(channels) + " channels",
+                       kExitFailure);
   const int latency = p.LatencySamples();
   char ms[32];
   std::snprintf(ms, sizeof ms, "%.2f", 1000.0 * latency / kInfoRate);

@@ -10,8 +10,7 @@
 bool SplitArgs::Has(const std::string& name) const
 {
   for (const auto& o : options)
-    if (o.first == name)
-      return true;
+    if (o.first == name) return true;
   return false;
 }
 
@@ -47,8 +46,7 @@ bool SplitCommandArgs(const std::vector<std::string>& args, const std::vector<Op
     const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
     const OptionSpec* spec = nullptr;
     for (const auto& s : specs)
-      if (name == s.name)
-        spec = &s;
+      if (name == s.name) spec = &s;
     if (!spec)
     {
       error = "unknown option '--" + name + "'";
@@ -102,8 +100,7 @@ bool ParseIntOption(const std::string& option, const std::string& text, long lo,
                     std::string& error)
 {
   double v = 0;
-  if (!ParseRealOption(option, text, static_cast<double>(lo), static_cast<double>(hi), v, error))
-    return false;
+  if (!ParseRealOption(option, text, static_cast<double>(lo), static_cast<double>(hi), v, error)) return false;
   if (v != std::floor(v) || text.find_first_of(".eE") != std::string::npos)
   {
     error = "option '--" + option + "' needs a whole number, not '" + text + "'";

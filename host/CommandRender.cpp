@@ -34,33 +34,31 @@ int CommandRender(const std::vector<std::string>& args)
   }
 
   AudioData in;
-  if (!ReadAudioFile(opt.inputPath, in, error))
-    return ReportError(cmd, error, kExitFailure);
+  if (!ReadAudioFile(opt.inputPath, in, error)) return ReportError(cmd, error, kExitFailure);
   if (in.NumChannels() < 1 || in.NumChannels() > kMaxChannels)
-    return ReportError(cmd, "'" + opt.inputPath + "' has " + std::to_string(in.NumChannels()) +
-                              " channels; the plug-in takes 1 to 12", kExitFailure);
+    return ReportError(
+      cmd, "'" + opt.inputPath + "' has " + std::to_string(in.NumChannels()) + " channels; the plug-in takes 1 to 12",
+      kExitFailure);
 
   std::unique_ptr<HostedPlugin> plugin = HostedPlugin::Load(opt.pluginPath, error);
-  if (!plugin)
-    return ReportError(cmd, error, kExitFailure);
+  if (!plugin) return ReportError(cmd, error, kExitFailure);
 
   // Resolve every setting before any audio runs, so a bad one costs nothing.
   std::vector<ResolvedSetting> resolved;
   for (const ParamSetting& s : opt.settings)
   {
     ResolvedSetting r;
-    if (!ResolveParamSetting(*plugin, s, r, error))
-      return ReportError(cmd, error, kExitUsage);
+    if (!ResolveParamSetting(*plugin, s, r, error)) return ReportError(cmd, error, kExitUsage);
     resolved.push_back(r);
   }
 
   const double rate = opt.sampleRate > 0 ? opt.sampleRate : in.sampleRate;
   if (!plugin->Prepare(rate, opt.blockSize, in.NumChannels(), opt.doublePrecision))
-    return ReportError(cmd, "the plug-in refused " + std::to_string(in.NumChannels()) + " channels at " +
-                              std::to_string(rate) + " Hz in blocks of " + std::to_string(opt.blockSize),
+    return ReportError(cmd,
+                       "the plug-in refused " + std::to_string(in.NumChannels()) + " channels at " +
+                         std::to_string(rate) + " Hz in blocks of " + std::to_string(opt.blockSize),
                        kExitFailure);
-  for (const ResolvedSetting& r : resolved)
-    plugin->SetParamNormalized(r.index, r.normalized);
+  for (const ResolvedSetting& r : resolved) plugin->SetParamNormalized(r.index, r.normalized);
 
   RenderPlan plan;
   plan.blockSize = opt.blockSize;
@@ -71,8 +69,7 @@ int CommandRender(const std::vector<std::string>& args)
   RenderThrough(*plugin, in, out, plan);
   plugin->Stop();
 
-  if (!WriteFloatWav(opt.outputPath, out, error))
-    return ReportError(cmd, error, kExitFailure);
+  if (!WriteFloatWav(opt.outputPath, out, error)) return ReportError(cmd, error, kExitFailure);
 
   RenderReport report;
   report.plugin = Describe(*plugin);
@@ -86,8 +83,7 @@ int CommandRender(const std::vector<std::string>& args)
   report.compensated = opt.compensate;
   std::vector<int> shown; // each parameter once, in command-line order
   for (const ResolvedSetting& r : resolved)
-    if (std::find(shown.begin(), shown.end(), r.index) == shown.end())
-      shown.push_back(r.index);
+    if (std::find(shown.begin(), shown.end(), r.index) == shown.end()) shown.push_back(r.index);
   for (int i : shown)
     report.settings.push_back(plugin->GetParamInfo(i).name + " = " +
                               DisplayWithUnits(*plugin, i, plugin->GetParamNormalized(i)));

@@ -139,8 +139,8 @@ bool EditorHostWindow::SaveScreenshot(const std::string& path, int& width, int& 
   XSync(mDisplay, False);
   gXError = 0;
   auto previous = XSetErrorHandler(&RecordXError);
-  XImage* img = XGetImage(mDisplay, target, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                          AllPlanes, ZPixmap);
+  XImage* img =
+    XGetImage(mDisplay, target, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
   XSync(mDisplay, False);
   XSetErrorHandler(previous);
   if (!img || gXError)

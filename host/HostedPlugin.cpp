@@ -7,21 +7,19 @@
 EPluginFormat GuessPluginFormat(const std::string& path)
 {
   std::string p = path;
-  while (p.size() > 1 && p.back() == '/')
-    p.pop_back();
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
   auto endsWith = [&p](const std::string& suffix) {
     return p.size() >= suffix.size() && p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0;
   };
-  if (endsWith(".vst3") || p.find(".vst3/") != std::string::npos)
-    return EPluginFormat::kVST3;
-  if (endsWith(".so") || endsWith(".dll") || endsWith(".DLL"))
-    return EPluginFormat::kVST2;
+  if (endsWith(".vst3") || p.find(".vst3/") != std::string::npos) return EPluginFormat::kVST3;
+  if (endsWith(".so") || endsWith(".dll") || endsWith(".DLL")) return EPluginFormat::kVST2;
   return EPluginFormat::kUnknown;
 }
 
 std::unique_ptr<HostedPlugin> HostedPlugin::Load(const std::string& path, std::string& error)
 {
-  struct stat st{};
+  struct stat st
+  {};
   if (path.empty() || stat(path.c_str(), &st) != 0)
   {
     error = "no plug-in at '" + path + "'";
@@ -40,8 +38,7 @@ std::unique_ptr<HostedPlugin> HostedPlugin::Load(const std::string& path, std::s
 #endif
       return nullptr;
   }
-  if (!plugin && error.empty())
-    error = "cannot load '" + path + "'";
+  if (!plugin && error.empty()) error = "cannot load '" + path + "'";
   return plugin;
 }
 
@@ -70,8 +67,7 @@ int HostedPlugin::FindParam(const std::string& name) const
       rank = 2;
     else
       continue;
-    if (info.isBypass || info.isProgramChange)
-      ++rank;
+    if (info.isBypass || info.isProgramChange) ++rank;
     if (rank < bestRank)
     {
       best = i;

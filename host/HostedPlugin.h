@@ -20,13 +20,13 @@
 
 struct HostedParamInfo
 {
-  uint32_t id = 0;          // host-visible identifier (VST3 ID, VST2 index)
+  uint32_t id = 0; // host-visible identifier (VST3 ID, VST2 index)
   std::string name;
   std::string units;
   double defaultNormalized = 0.0;
-  int stepCount = 0;        // 0 continuous, 1 two-state
+  int stepCount = 0; // 0 continuous, 1 two-state
   bool automatable = true;
-  bool isBypass = false;    // the host-bypass parameter a format adds
+  bool isBypass = false; // the host-bypass parameter a format adds
   bool isProgramChange = false;
 };
 
@@ -46,7 +46,7 @@ public:
   // instance. Returns null and sets error on failure.
   static std::unique_ptr<HostedPlugin> Load(const std::string& path, std::string& error);
 
-  virtual std::string Format() const = 0;   // "VST3" or "VST2"
+  virtual std::string Format() const = 0; // "VST3" or "VST2"
   virtual std::string Name() const = 0;
   virtual std::string Vendor() const = 0;
   virtual std::string Version() const = 0;
@@ -87,7 +87,7 @@ public:
   // Windows); returns false if none.
   virtual bool HasEditor() const = 0;
   virtual bool OpenEditor(uintptr_t parentWindow, int& width, int& height) = 0;
-  virtual void EditorIdle() = 0;   // drive the plug-in's main-thread timers
+  virtual void EditorIdle() = 0; // drive the plug-in's main-thread timers
   virtual void CloseEditor() = 0;
 };
 

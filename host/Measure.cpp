@@ -18,8 +18,7 @@ PeakResult MeasurePeak(const float* x, long n)
 
 double LinearToDb(double linear)
 {
-  if (linear <= 0.0)
-    return -std::numeric_limits<double>::infinity();
+  if (linear <= 0.0) return -std::numeric_limits<double>::infinity();
   return 20.0 * std::log10(linear);
 }
 
@@ -36,13 +35,11 @@ double MaxGainReductionDb(const float* in, long inFrames, const float* out, long
   {
     const long end = std::min(last, start + windowFrames);
     const double inPeak = MeasurePeak(in + start, end - start).peak;
-    if (inPeak < floorLin)
-      continue;
+    if (inPeak < floorLin) continue;
     const double outPeak = MeasurePeak(out + start + outOffset, end - start).peak;
-    const double drop = outPeak > 0.0 ? LinearToDb(inPeak) - LinearToDb(outPeak)
-                                      : std::numeric_limits<double>::infinity();
-    if (std::isnan(worst) || drop > worst)
-      worst = drop;
+    const double drop =
+      outPeak > 0.0 ? LinearToDb(inPeak) - LinearToDb(outPeak) : std::numeric_limits<double>::infinity();
+    if (std::isnan(worst) || drop > worst) worst = drop;
   }
   return worst;
 }

@@ -17,8 +17,8 @@ constexpr double kReductionFloorDb = -60.0;
 
 struct PeakResult
 {
-  double peak = 0.0;    // largest finite magnitude
-  long nonFinite = 0;   // NaN or infinite samples seen
+  double peak = 0.0;  // largest finite magnitude
+  long nonFinite = 0; // NaN or infinite samples seen
 };
 
 PeakResult MeasurePeak(const float* x, long n);

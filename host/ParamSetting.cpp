@@ -10,62 +10,49 @@
 std::string Trim(const std::string& s)
 {
   size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-    ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-    --e;
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
   return s.substr(b, e - b);
 }
 
 bool EqualsIgnoreCase(const std::string& a, const std::string& b)
 {
-  if (a.size() != b.size())
-    return false;
+  if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
 bool ParseLeadingNumber(const std::string& text, double& value, std::string& rest, int* decimals)
 {
   const std::string t = Trim(text);
-  if (t.empty())
-    return false;
+  if (t.empty()) return false;
   // Plain decimal notation only: strtod would also take "inf", "nan" and hex.
   size_t i = 0;
-  if (t[i] == '+' || t[i] == '-')
-    ++i;
+  if (t[i] == '+' || t[i] == '-') ++i;
   size_t digits = 0, frac = 0;
-  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
-    ++i, ++digits;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
   if (i < t.size() && t[i] == '.')
   {
     ++i;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])))
-      ++i, ++frac;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++frac;
   }
-  if (digits + frac == 0)
-    return false;
+  if (digits + frac == 0) return false;
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E'))
   {
     size_t j = i + 1;
-    if (j < t.size() && (t[j] == '+' || t[j] == '-'))
-      ++j;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
     if (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j])))
     {
-      while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j])))
-        ++j;
+      while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j;
       i = j;
     }
   }
   const std::string number = t.substr(0, i);
   value = std::strtod(number.c_str(), nullptr);
-  if (!std::isfinite(value))
-    return false;
+  if (!std::isfinite(value)) return false;
   rest = Trim(t.substr(i));
-  if (decimals)
-    *decimals = static_cast<int>(frac);
+  if (decimals) *decimals = static_cast<int>(frac);
   return true;
 }
 
@@ -169,8 +156,8 @@ bool ResolveContinuous(const HostedPlugin& plugin, int index, const HostedParamI
     const double tol = 0.5 * std::pow(10.0, -shownDecimals) + 1e-6 * std::max(1.0, std::fabs(v));
     if (!ok || std::fabs(shown - v) > tol)
     {
-      error = "the plug-in read '" + value + "' for '" + info.name + "' as " +
-              DisplayWithUnits(plugin, index, normalized);
+      error =
+        "the plug-in read '" + value + "' for '" + info.name + "' as " + DisplayWithUnits(plugin, index, normalized);
       return false;
     }
   }
@@ -189,7 +176,6 @@ bool ResolveParamSetting(const HostedPlugin& plugin, const ParamSetting& setting
   }
   const HostedParamInfo info = plugin.GetParamInfo(index);
   resolved.index = index;
-  if (info.stepCount > 0)
-    return ResolveStepped(plugin, index, info, setting.value, resolved.normalized, error);
+  if (info.stepCount > 0) return ResolveStepped(plugin, index, info, setting.value, resolved.normalized, error);
   return ResolveContinuous(plugin, index, info, setting.value, resolved.normalized, error);
 }

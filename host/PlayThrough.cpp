@@ -6,7 +6,7 @@
 #include "HostedPlugin.h"
 
 PlayThrough::PlayThrough(HostedPlugin& plugin, const AudioData& in, int blockSize, double startMs)
-: mPlugin(plugin), mIn(in), mBlockSize(std::max(1, blockSize)), mStartMs(startMs)
+    : mPlugin(plugin), mIn(in), mBlockSize(std::max(1, blockSize)), mStartMs(startMs)
 {
   const size_t nch = static_cast<size_t>(in.NumChannels());
   mInBuf.assign(nch, std::vector<float>(static_cast<size_t>(mBlockSize)));
@@ -29,8 +29,8 @@ int PlayThrough::Advance(double nowMs)
   {
     for (int c = 0; c < mIn.NumChannels(); ++c)
       for (int i = 0; i < mBlockSize; ++i)
-        mInBuf[static_cast<size_t>(c)][static_cast<size_t>(i)] = mIn.channels[static_cast<size_t>(c)]
-                                                                             [static_cast<size_t>((mPos + i) % nFrames)];
+        mInBuf[static_cast<size_t>(c)][static_cast<size_t>(i)] =
+          mIn.channels[static_cast<size_t>(c)][static_cast<size_t>((mPos + i) % nFrames)];
     mPlugin.Process(mInPtr.data(), mOutPtr.data(), mBlockSize);
     mPos = (mPos + mBlockSize) % nFrames;
     mFramesPlayed += mBlockSize;

@@ -43,8 +43,7 @@ void RenderBlocks(HostedPlugin& plugin, const AudioData& in, AudioData& out, con
       for (int i = 0; i < n; ++i)
       {
         const long t = pos + i - skip;
-        if (t >= 0)
-          dst[t] = static_cast<float>(outBuf[c][i]);
+        if (t >= 0) dst[t] = static_cast<float>(outBuf[c][i]);
       }
     }
   }

@@ -9,7 +9,7 @@ class HostedPlugin;
 struct RenderPlan
 {
   int blockSize = 512;
-  int latency = 0;          // the plug-in's reported latency, in samples
+  int latency = 0; // the plug-in's reported latency, in samples
   // Off: the output is what the plug-in produced, latency included, as long
   // as the input. On: the input is followed by latency samples of silence and
   // the first latency output samples are dropped, so the output lines up with

@@ -39,10 +39,9 @@ bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& option
 {
   options = RenderOptions{};
   SplitArgs split;
-  const std::vector<OptionSpec> specs = {
-    {"set", true}, {"rate", true}, {"block", true}, {"compensate", false}, {"double", false}, {"help", false}};
-  if (!SplitCommandArgs(args, specs, split, error))
-    return false;
+  const std::vector<OptionSpec> specs = {{"set", true},         {"rate", true},    {"block", true},
+                                         {"compensate", false}, {"double", false}, {"help", false}};
+  if (!SplitCommandArgs(args, specs, split, error)) return false;
   if (split.Has("help"))
   {
     options.help = true;
@@ -53,20 +52,17 @@ bool ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& option
     if (name == "set")
     {
       ParamSetting s;
-      if (!ParseParamSetting(value, s, error))
-        return false;
+      if (!ParseParamSetting(value, s, error)) return false;
       options.settings.push_back(s);
     }
     else if (name == "rate")
     {
-      if (!ParseRealOption(name, value, 1.0, 1e7, options.sampleRate, error))
-        return false;
+      if (!ParseRealOption(name, value, 1.0, 1e7, options.sampleRate, error)) return false;
     }
     else if (name == "block")
     {
       long b = 0;
-      if (!ParseIntOption(name, value, 1, kMaxRenderBlock, b, error))
-        return false;
+      if (!ParseIntOption(name, value, 1, kMaxRenderBlock, b, error)) return false;
       options.blockSize = static_cast<int>(b);
     }
     else if (name == "compensate")

@@ -28,13 +28,11 @@ std::vector<ChannelCeiling> ChannelCeilings(const HostedPlugin& plugin, int nCha
 {
   std::vector<ChannelCeiling> result(static_cast<size_t>(nChannels));
   double ceiling = 0;
-  if (!NumberOf(plugin, "Ceiling", ceiling))
-    return result;
+  if (!NumberOf(plugin, "Ceiling", ceiling)) return result;
   double outTrim = 0;
   NumberOf(plugin, "Out Trim", outTrim);
   bool anySolo = false;
-  for (int c = 1; c <= nChannels; ++c)
-    anySolo = anySolo || SwitchOn(plugin, "Solo" + std::to_string(c));
+  for (int c = 1; c <= nChannels; ++c) anySolo = anySolo || SwitchOn(plugin, "Solo" + std::to_string(c));
   const bool bypass = SwitchOn(plugin, "Bypass");
   for (int c = 1; c <= nChannels; ++c)
   {
@@ -56,15 +54,12 @@ std::vector<ChannelCeiling> ChannelCeilings(const HostedPlugin& plugin, int nCha
 
 std::string FormatDb(double dB, int decimals, bool sign)
 {
-  if (std::isnan(dB))
-    return "n/a";
-  if (std::isinf(dB))
-    return dB < 0 ? "-inf" : "inf";
+  if (std::isnan(dB)) return "n/a";
+  if (std::isinf(dB)) return dB < 0 ? "-inf" : "inf";
   char buf[64];
   std::snprintf(buf, sizeof buf, sign ? "%+.*f" : "%.*f", decimals, dB);
   std::string s = buf;
-  if (s == "-0.00" || s == "-0.0" || s == "-0")
-    s = sign ? "+" + s.substr(1) : s.substr(1);
+  if (s == "-0.00" || s == "-0.0" || s == "-0") s = sign ? "+" + s.substr(1) : s.substr(1);
   return s;
 }
 
@@ -75,16 +70,14 @@ void PrintRenderReport(std::ostream& out, const RenderReport& r)
   out << "input:    " << r.inputPath << " (" << r.channels.size() << " channels, " << r.fileRate << " Hz)\n";
   out << "output:   " << r.outputPath << " (32-bit float)\n";
   std::snprintf(buf, sizeof buf, "%g", r.pluginRate);
-  out << "process:  " << buf << " Hz, blocks of " << r.blockSize << ", "
-      << (r.doublePrecision ? "double" : "single") << " precision\n";
+  out << "process:  " << buf << " Hz, blocks of " << r.blockSize << ", " << (r.doublePrecision ? "double" : "single")
+      << " precision\n";
   std::snprintf(buf, sizeof buf, "%.2f", r.pluginRate > 0 ? 1000.0 * r.latency / r.pluginRate : 0.0);
   out << "latency:  " << r.latency << " samples (" << buf << " ms), "
-      << (r.compensated ? "compensated (output aligned with the input)"
-                        : "not compensated (included in the output)")
+      << (r.compensated ? "compensated (output aligned with the input)" : "not compensated (included in the output)")
       << "\n";
   out << "settings: ";
-  if (r.settings.empty())
-    out << "defaults\n";
+  if (r.settings.empty()) out << "defaults\n";
   for (size_t i = 0; i < r.settings.size(); ++i)
     out << (i ? ", " : "") << r.settings[i] << (i + 1 == r.settings.size() ? "\n" : "");
 
@@ -113,10 +106,8 @@ void PrintRenderReport(std::ostream& out, const RenderReport& r)
     nonFiniteIn += ch.nonFiniteIn;
     nonFiniteOut += ch.nonFiniteOut;
   }
-  if (nonFiniteIn)
-    out << "note: the input holds " << nonFiniteIn << " non-finite samples (left out of the peaks)\n";
-  if (nonFiniteOut)
-    out << "warning: the output holds " << nonFiniteOut << " non-finite samples\n";
+  if (nonFiniteIn) out << "note: the input holds " << nonFiniteIn << " non-finite samples (left out of the peaks)\n";
+  if (nonFiniteOut) out << "warning: the output holds " << nonFiniteOut << " non-finite samples\n";
   if (over)
     out << "warning: " << over << " channel(s) peak above their ceiling\n";
   else if (limited)

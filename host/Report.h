@@ -36,7 +36,7 @@ struct ChannelReport
 
 struct RenderReport
 {
-  std::string plugin;             // "Halvorine 1.0.3 by Tessovane (VST3)"
+  std::string plugin; // "Halvorine 1.0.3 by Tessovane (VST3)"
   std::string inputPath, outputPath;
   int fileRate = 0;
   double pluginRate = 0.0;

@@ -10,7 +10,8 @@ constexpr double kBeatSec = 0.5; // 120 beats per minute
 
 // L R C LFE Ls Rs Lss Rss Tfl Tfr Trl Trr
 constexpr double kPeakDb[12] = {3.0, 1.0, -1.5, -4.0, -6.0, -3.0, -9.0, 0.5, -14.0, -2.0, -20.0, -7.0};
-constexpr double kRootHz[12] = {110.0, 146.83, 164.81, 41.2, 220.0, 196.0, 261.63, 293.66, 329.63, 392.0, 440.0, 493.88};
+constexpr double kRootHz[12] = {110.0,  146.83, 164.81, 41.2,  220.0, 196.0,
+                                261.63, 293.66, 329.63, 392.0, 440.0, 493.88};
 // Chord roots relative to the channel's root, one per two beats.
 constexpr double kProgression[4] = {1.0, 4.0 / 3.0, 3.0 / 2.0, 5.0 / 4.0};
 
@@ -62,11 +63,9 @@ void AddTones(std::vector<double>& x, int c, double rate)
   for (size_t i = 0; i < x.size(); ++i)
   {
     if (i % barLen == 0)
-      for (int h = 0; h < 3; ++h)
-        partials[h].SetFrequency(root * kProgression[(i / barLen) % 4] * (h + 1), rate);
+      for (int h = 0; h < 3; ++h) partials[h].SetFrequency(root * kProgression[(i / barLen) % 4] * (h + 1), rate);
     double v = 0;
-    for (int h = 0; h < 3; ++h)
-      v += amps[h] * partials[h].Next();
+    for (int h = 0; h < 3; ++h) v += amps[h] * partials[h].Next();
     x[i] += 0.25 * (0.6 + 0.4 * swell.Next()) * v;
   }
 }
@@ -81,8 +80,7 @@ void AddHits(std::vector<double>& x, int c, double rate, Rng& rng)
   const long decayLen = static_cast<long>(6 * tau * rate);
   for (long start = 0, n = 0; start < static_cast<long>(x.size()); start += step, ++n)
   {
-    if (!((pattern >> (n % 16)) & 1u))
-      continue;
+    if (!((pattern >> (n % 16)) & 1u)) continue;
     double env = 0.35 + 0.65 * rng.Uniform();
     for (long k = 0; k < decayLen && start + k < static_cast<long>(x.size()); ++k, env *= decay)
       x[start + k] += env * rng.Bipolar();
@@ -108,10 +106,7 @@ void AddKicks(std::vector<double>& x, double rate)
 }
 } // namespace
 
-double TestSignalPeakDb(int channel)
-{
-  return kPeakDb[((channel % 12) + 12) % 12];
-}
+double TestSignalPeakDb(int channel) { return kPeakDb[((channel % 12) + 12) % 12]; }
 
 AudioData GenerateTestSignal(const SignalSpec& spec)
 {
@@ -120,19 +115,16 @@ AudioData GenerateTestSignal(const SignalSpec& spec)
   AudioData data;
   data.sampleRate = spec.sampleRate;
   data.Resize(spec.channels, frames);
-  if (spec.channels == 12)
-    data.channelMap = ChannelMap714();
+  if (spec.channels == 12) data.channelMap = ChannelMap714();
 
   for (int c = 0; c < spec.channels; ++c)
   {
     Rng rng{spec.seed * 2654435761u + 0x9E3779B9u * static_cast<uint32_t>(c + 1)};
-    if (rng.state == 0)
-      rng.state = 1;
+    if (rng.state == 0) rng.state = 1;
     std::vector<double> x(static_cast<size_t>(frames), 0.0);
     AddTones(x, c, rate);
     AddHits(x, c, rate, rng);
-    if (c % 12 < 4 || c % 12 == 7)
-      AddKicks(x, rate);
+    if (c % 12 < 4 || c % 12 == 7) AddKicks(x, rate);
     // A lone click two thirds in: one loud sample pair, nothing around it.
     const long click = frames * 2 / 3 + c * static_cast<long>(0.011 * rate);
     if (click + 1 < frames)
@@ -142,11 +134,9 @@ AudioData GenerateTestSignal(const SignalSpec& spec)
     }
 
     double peak = 0;
-    for (double v : x)
-      peak = std::max(peak, std::fabs(v));
+    for (double v : x) peak = std::max(peak, std::fabs(v));
     const double scale = peak > 0 ? std::pow(10.0, TestSignalPeakDb(c) / 20.0) / peak : 0.0;
-    for (long i = 0; i < frames; ++i)
-      data.channels[c][i] = static_cast<float>(x[i] * scale);
+    for (long i = 0; i < frames; ++i) data.channels[c][i] = static_cast<float>(x[i] * scale);
   }
   return data;
 }

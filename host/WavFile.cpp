@@ -48,8 +48,8 @@ bool ReadAudioFile(const std::string& path, AudioData& data, std::string& error)
   data.Resize(info.channels, static_cast<long>(info.frames));
   data.channelMap.clear();
   std::vector<int> map(static_cast<size_t>(info.channels), 0);
-  if (sf_command(file.get(), SFC_GET_CHANNEL_MAP_INFO, map.data(),
-                 static_cast<int>(map.size() * sizeof(int))) == SF_TRUE)
+  if (sf_command(file.get(), SFC_GET_CHANNEL_MAP_INFO, map.data(), static_cast<int>(map.size() * sizeof(int))) ==
+      SF_TRUE)
     data.channelMap = map;
 
   const int nch = info.channels;
@@ -59,17 +59,15 @@ bool ReadAudioFile(const std::string& path, AudioData& data, std::string& error)
   {
     const sf_count_t want = std::min<sf_count_t>(kChunkFrames, data.NumFrames() - pos);
     const sf_count_t got = sf_readf_float(file.get(), interleaved.data(), want);
-    if (got <= 0)
-      break;
+    if (got <= 0) break;
     for (sf_count_t i = 0; i < got; ++i)
-      for (int c = 0; c < nch; ++c)
-        data.channels[c][pos + i] = interleaved[i * nch + c];
+      for (int c = 0; c < nch; ++c) data.channels[c][pos + i] = interleaved[i * nch + c];
     pos += got;
   }
   if (pos < data.NumFrames())
   {
-    error = "'" + path + "' is truncated: read " + std::to_string(pos) + " of " +
-            std::to_string(data.NumFrames()) + " frames";
+    error = "'" + path + "' is truncated: read " + std::to_string(pos) + " of " + std::to_string(data.NumFrames()) +
+            " frames";
     return false;
   }
   return true;
@@ -106,8 +104,7 @@ bool WriteFloatWav(const std::string& path, const AudioData& data, std::string& 
   {
     const long n = std::min(kChunkFrames, total - pos);
     for (long i = 0; i < n; ++i)
-      for (int c = 0; c < nch; ++c)
-        interleaved[i * nch + c] = data.channels[c][pos + i];
+      for (int c = 0; c < nch; ++c) interleaved[i * nch + c] = data.channels[c][pos + i];
     if (sf_writef_float(file.get(), interleaved.data(), n) != n)
     {
       error = "writing '" + path + "' failed: " + sf_strerror(file.get());
@@ -124,8 +121,10 @@ bool WriteFloatWav(const std::string& path, const AudioData& data, std::string& 
 
 std::vector<int> ChannelMap714()
 {
-  return {SF_CHANNEL_MAP_LEFT,          SF_CHANNEL_MAP_RIGHT,          SF_CHANNEL_MAP_CENTER,
-          SF_CHANNEL_MAP_LFE,           SF_CHANNEL_MAP_REAR_LEFT,      SF_CHANNEL_MAP_REAR_RIGHT,
-          SF_CHANNEL_MAP_SIDE_LEFT,     SF_CHANNEL_MAP_SIDE_RIGHT,     SF_CHANNEL_MAP_TOP_FRONT_LEFT,
-          SF_CHANNEL_MAP_TOP_FRONT_RIGHT, SF_CHANNEL_MAP_TOP_REAR_LEFT, SF_CHANNEL_MAP_TOP_REAR_RIGHT};
+  return {SF_CHANNEL_MAP_LEFT,           SF_CHANNEL_MAP_RIGHT,
+          SF_CHANNEL_MAP_CENTER,         SF_CHANNEL_MAP_LFE,
+          SF_CHANNEL_MAP_REAR_LEFT,      SF_CHANNEL_MAP_REAR_RIGHT,
+          SF_CHANNEL_MAP_SIDE_LEFT,      SF_CHANNEL_MAP_SIDE_RIGHT,
+          SF_CHANNEL_MAP_TOP_FRONT_LEFT, SF_CHANNEL_MAP_TOP_FRONT_RIGHT,
+          SF_CHANNEL_MAP_TOP_REAR_LEFT,  SF_CHANNEL_MAP_TOP_REAR_RIGHT};
 }

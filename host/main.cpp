@@ -25,8 +25,7 @@ void PrintUsage(std::ostream& out)
 {
   out << "usage: halvorine-host COMMAND ...\n\n"
          "PLUGIN is " HALVORINE_PLUGIN_KINDS ".\n\ncommands:\n";
-  for (const HostCommand& c : kCommands)
-    out << "  " << c.synopsis << "\n      " << c.summary << "\n";
+  for (const HostCommand& c : kCommands) out << "  " << c.synopsis << "\n      " << c.summary << "\n";
   out << "\n'halvorine-host COMMAND --help' tells more about a command.\n";
 }
 } // namespace
@@ -46,8 +45,7 @@ int main(int argc, char** argv)
   }
   for (const HostCommand& c : kCommands)
   {
-    if (name != c.name)
-      continue;
+    if (name != c.name) continue;
     try
     {
       return c.run(std::vector<std::string>(argv + 2, argv + argc));

@@ -11,8 +11,7 @@ namespace
 constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
 }
 
-Halvorine::Halvorine(const InstanceInfo& info)
-: PluginBaseClass(info, MakePlugConfig(kNumParams, 1))
+Halvorine::Halvorine(const InstanceInfo& info) : PluginBaseClass(info, MakePlugConfig(kNumParams, 1))
 {
   // The members first: each parameter takes its default from its member, so
   // the two agree before any parameter change arrives (a format may run no
@@ -88,8 +87,8 @@ void Halvorine::DeclareParams()
   };
 
   declareDB(kCeiling, "Ceiling", mCeilingDB.load(kRelaxed), -25.0, 0.0);
-  GetParam(kRelease)->InitDouble("Release", static_cast<double>(mRelease.load(kRelaxed)), 1.0, 100.0, 0.1, "", 0,
-                                 "", ShapeExp(), IParam::kUnitCustom);
+  GetParam(kRelease)->InitDouble("Release", static_cast<double>(mRelease.load(kRelaxed)), 1.0, 100.0, 0.1, "", 0, "",
+                                 ShapeExp(), IParam::kUnitCustom);
   declareDB(kGain, "Gain", mGainDB.load(kRelaxed), -10.0, 20.0);
   for (int c = 0; c < kNumChannels; ++c)
     declareDB(kDrive1 + c, "Drive" + std::to_string(c + 1), mDriveDB[c].load(kRelaxed), -5.0, 5.0);

@@ -47,18 +47,14 @@ constexpr float kPeakFloor = 1e-5f;
 
 // Decibels to a linear factor, in single precision: the division and the
 // power of ten are both single-precision operations.
-inline float DBToLinear(float dB)
-{
-  return std::pow(10.0f, dB / 20.0f);
-}
+inline float DBToLinear(float dB) { return std::pow(10.0f, dB / 20.0f); }
 
 // Members shared between threads are relaxed lock-free atomics: whole-value
 // loads and stores without ordering, so the audio thread never waits.
 using AtomicFloat = std::atomic<float>;
 using AtomicBool = std::atomic<bool>;
 using AtomicInt = std::atomic<int>;
-static_assert(AtomicFloat::is_always_lock_free && AtomicBool::is_always_lock_free &&
-                AtomicInt::is_always_lock_free,
+static_assert(AtomicFloat::is_always_lock_free && AtomicBool::is_always_lock_free && AtomicInt::is_always_lock_free,
               "shared members must be lock-free");
 
 class Halvorine final : public PluginBaseClass
@@ -154,8 +150,8 @@ public:
   int mLatencySamples = 0;
   AtomicBool mBypass{false};
   AtomicBool mReleaseCurveB{false};
-  AtomicBool mMetersReady{false};     // raised by each block's end, lowered by the refresh
-  bool mSendParamsOnIdle = false;      // main thread only: the VST2 build's one-time push is due
+  AtomicBool mMetersReady{false}; // raised by each block's end, lowered by the refresh
+  bool mSendParamsOnIdle = false; // main thread only: the VST2 build's one-time push is due
 
 private:
   friend struct LimiterTestAccess; // tests: internal counters
@@ -230,12 +226,12 @@ private:
   void RestChannels(int nFrames, BlockSettings& s);
   void Rest(int c, int nFrames, const BlockSettings& s);
   void Wake(int c);
-  uint32_t mRestingMask = 0; // bit c: channel c rests
-  uint32_t mSettledMask = 0;  // resting channels whose blocks change nothing but their count
-  uint32_t mCountingMask = 0; // of those, the ones whose count runs (below len - 1)
-  int mRunning[kNumChannels] = {};  // the channels that run, in channel order
+  uint32_t mRestingMask = 0;       // bit c: channel c rests
+  uint32_t mSettledMask = 0;       // resting channels whose blocks change nothing but their count
+  uint32_t mCountingMask = 0;      // of those, the ones whose count runs (below len - 1)
+  int mRunning[kNumChannels] = {}; // the channels that run, in channel order
   int mNumRunning = 0;
-  uint32_t mRunningFor = ~0u;        // the resting set mRunning was made for
+  uint32_t mRunningFor = ~0u;         // the resting set mRunning was made for
   int mRestFrames[kNumChannels] = {}; // frames rested, up to a ring's length
   // Bit c: channel c has not run since the set-up, so its ring and dry line
   // hold nothing but zeros: its rest counts as a ring's length from the start.
@@ -255,9 +251,9 @@ private:
   // named by the frame they entered at, counted from the set-up.
   struct GainSegment
   {
-    uint32_t mNewest;  // frame of the newest sample (k = 1)
-    int mLength;       // n: frames mNewest - n + 1 .. mNewest
-    float mPrevGain;   // a release starts here
+    uint32_t mNewest; // frame of the newest sample (k = 1)
+    int mLength;      // n: frames mNewest - n + 1 .. mNewest
+    float mPrevGain;  // a release starts here
     float mGain;
   };
   struct SegmentQueue

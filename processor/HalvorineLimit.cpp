@@ -27,7 +27,7 @@ void Halvorine::LimitChunk(T** inputs, int offset, const int* running, int nRunn
     const int n = place.n;
     float* dryLine = mDelayComp->mDelayBuffers[c].data();
     float* x = mLookAheadBuf[c].data() + 1 + place.enterSlot;
-    x[-1] = mPrevSample[c]; // the slot before, or the guard slot when the ring wraps
+    x[-1] = mPrevSample[c];                     // the slot before, or the guard slot when the ring wraps
     mDrySample[c] = dryLine[place.lastDrySlot]; // before the chunk overwrites it
     const float drive = s.drive[c];
     const int row = place.dryRow;
@@ -74,7 +74,7 @@ void Halvorine::LimitChunk(T** inputs, int offset, const int* running, int nRunn
       {
         const int first = t + std::max(0, s.minUpdate - count); // earliest possible update
         if (first >= n) break;
-        const int forced = t + std::max(0, (len - 2) - count);  // the segment reaches len - 1
+        const int forced = t + std::max(0, (len - 2) - count); // the segment reaches len - 1
         if (first > t) peak = limiter::FoldPeak(peak, x + t, first - t);
         int tu = limiter::FindSignChange(x, first, std::min(forced - 1, n - 1), peak);
         if (tu < 0)

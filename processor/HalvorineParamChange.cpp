@@ -25,8 +25,7 @@ void Halvorine::OnParamChange(int paramIdx)
       mCeilingDB.store(level, kRelaxed);
       const float ceilingLin = DBToLinear(level);
       mCeilingLin.store(ceilingLin, kRelaxed);
-      for (int c = 0; c < kNumChannels; ++c)
-        mChanCeiling[c].store(mCTrimLin[c].load(kRelaxed) * ceilingLin, kRelaxed);
+      for (int c = 0; c < kNumChannels; ++c) mChanCeiling[c].store(mCTrimLin[c].load(kRelaxed) * ceilingLin, kRelaxed);
       break;
     }
     case kGain:
@@ -51,9 +50,7 @@ void Halvorine::OnParamChange(int paramIdx)
       mOutTrimDB.store(level, kRelaxed);
       mOutTrimLin.store(DBToLinear(level), kRelaxed);
       break;
-    case kBypass:
-      mBypass.store(on, kRelaxed);
-      break;
+    case kBypass: mBypass.store(on, kRelaxed); break;
     default:
       if (paramIdx >= kDrive1 && paramIdx <= kDrive12)
       {

@@ -27,10 +27,7 @@ constexpr uint32_t kAllChannels = (1u << kNumChannels) - 1;
 double gNoSample = 0.0;
 const IChannelData kNoRecord{nullptr, &gNoSample, nullptr, nullptr, false};
 
-int Diff(uint32_t a, uint32_t b)
-{
-  return static_cast<int>(a - b);
-}
+int Diff(uint32_t a, uint32_t b) { return static_cast<int>(a - b); }
 
 // to[c] = from[c] + n for the twelve channels, two pointers to a vector.
 void AdvancePointers(double** to, double* const* from, int n)
@@ -58,10 +55,7 @@ inline void Halvorine::ReadChannelSettings(int c, bool updates, BlockSettings& s
   s.unity[c] = s.trimIsOne & audible;
 }
 
-void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames)
-{
-  Process(inputs, outputs, nFrames);
-}
+void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames) { Process(inputs, outputs, nFrames); }
 
 bool Halvorine::ProcessBlockSingle(float** inputs, float** outputs, int nFrames)
 {
@@ -105,8 +99,7 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     if (updated != kAllChannels)
     {
 #pragma GCC unroll 12
-      for (int c = 0; c < kNumChannels; ++c)
-        scratch |= static_cast<uint32_t>(inputs[c] == mInRecord[c]->mScratch) << c;
+      for (int c = 0; c < kNumChannels; ++c) scratch |= static_cast<uint32_t>(inputs[c] == mInRecord[c]->mScratch) << c;
     }
   }
   if constexpr (kDouble)
@@ -216,8 +209,7 @@ void Halvorine::SortChannels(uint32_t resting)
 {
   if (resting == mRestingMask && resting == mRunningFor) return;
   mNumRunning = 0;
-  for (uint32_t runs = kAllChannels & ~resting; runs; runs &= runs - 1)
-    mRunning[mNumRunning++] = __builtin_ctz(runs);
+  for (uint32_t runs = kAllChannels & ~resting; runs; runs &= runs - 1) mRunning[mNumRunning++] = __builtin_ctz(runs);
   mRunningFor = resting;
   for (uint32_t woken = mRestingMask & ~resting; woken; woken &= woken - 1) Wake(__builtin_ctz(woken));
   const int historyLen = mLookAheadLen + kChunk;
@@ -265,8 +257,10 @@ void Halvorine::WriteChunk(T** outputs, int offset, const int* running, int nRun
       mOutSample[c] = mDryChunk[c][n - 1];
       continue;
     }
-    if (s.unity[c]) WriteLimited<true>(c, out, place, s);
-    else WriteLimited<false>(c, out, place, s);
+    if (s.unity[c])
+      WriteLimited<true>(c, out, place, s);
+    else
+      WriteLimited<false>(c, out, place, s);
     mOutSample[c] = static_cast<float>(out[n - 1]);
   }
 }
@@ -362,8 +356,10 @@ void Halvorine::RestChannels(int nFrames, BlockSettings& s)
     if (outputIsZero)
     {
       mSettledMask |= 1u << c;
-      if (mSamplesSinceUpdate[c] < len - 1) mCountingMask |= 1u << c;
-      else mCountingMask &= ~(1u << c);
+      if (mSamplesSinceUpdate[c] < len - 1)
+        mCountingMask |= 1u << c;
+      else
+        mCountingMask &= ~(1u << c);
     }
     mPrevSample[c] = x;
     mInSample[c] = x;
@@ -413,8 +409,10 @@ void Halvorine::Rest(int c, int nFrames, const BlockSettings& s)
   last.leaveSlot = lastSlot >= len ? lastSlot - len : lastSlot - len + historyLen;
   last.leaveRow = 1;
   float v[4]; // room for a whole vector, though only the first is written
-  if (s.unity[c]) WriteLimited<true>(c, v, last, s);
-  else WriteLimited<false>(c, v, last, s);
+  if (s.unity[c])
+    WriteLimited<true>(c, v, last, s);
+  else
+    WriteLimited<false>(c, v, last, s);
   mOutSample[c] = v[0];
 }
 

@@ -10,16 +10,10 @@
 
 namespace limiter
 {
-inline __m128 AbsMask()
-{
-  return _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-}
+inline __m128 AbsMask() { return _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)); }
 
 // Non-finite values never enter the limiter or the dry path: they are taken as 0.
-inline float ZeroIfNotFinite(float v)
-{
-  return std::fabs(v) <= FLT_MAX ? v : 0.f;
-}
+inline float ZeroIfNotFinite(float v) { return std::fabs(v) <= FLT_MAX ? v : 0.f; }
 
 // Output stores, to the host's precision: four values, the first n (1 to 3)
 // of four, and four floats copied from memory. Doubles are the floats widened.
@@ -29,16 +23,15 @@ inline void Store(double* out, __m128 v)
   _mm_storeu_pd(out + 2, _mm_cvtps_pd(_mm_movehl_ps(v, v)));
 }
 
-inline void Store(float* out, __m128 v)
-{
-  _mm_storeu_ps(out, v);
-}
+inline void Store(float* out, __m128 v) { _mm_storeu_ps(out, v); }
 
 inline void StorePart(double* out, __m128 v, int n)
 {
   const __m128d low = _mm_cvtps_pd(v);
-  if (n >= 2) _mm_storeu_pd(out, low);
-  else _mm_store_sd(out, low);
+  if (n >= 2)
+    _mm_storeu_pd(out, low);
+  else
+    _mm_store_sd(out, low);
   if (n == 3) _mm_store_sd(out + 2, _mm_cvtps_pd(_mm_movehl_ps(v, v)));
 }
 
@@ -55,10 +48,7 @@ inline void Copy4(double* out, const float* s)
   _mm_storeu_pd(out + 2, _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(s + 2))));
 }
 
-inline void Copy4(float* out, const float* s)
-{
-  _mm_storeu_ps(out, _mm_loadu_ps(s));
-}
+inline void Copy4(float* out, const float* s) { _mm_storeu_ps(out, _mm_loadu_ps(s)); }
 
 // Input loads, rounded to single precision. A double input is rounded by the
 // conversion, which flushes a result below the normal range to a signed zero
@@ -78,15 +68,9 @@ inline __m128 Load4(const float* in)
   return _mm_andnot_ps(_mm_and_ps(tiny, absMask), v);
 }
 
-inline float Load1(const double* in)
-{
-  return static_cast<float>(*in);
-}
+inline float Load1(const double* in) { return static_cast<float>(*in); }
 
-inline float Load1(const float* in)
-{
-  return std::fabs(*in) < FLT_MIN ? std::copysign(0.f, *in) : *in;
-}
+inline float Load1(const float* in) { return std::fabs(*in) < FLT_MIN ? std::copysign(0.f, *in) : *in; }
 
 inline float HorizontalMax(__m128 m)
 {
@@ -216,8 +200,7 @@ template <bool kUnity, class T>
 inline void WriteScaled(T* out, const float* s, int n, float gain, float trim, float audible, bool overrun)
 {
   const __m128 vg = _mm_set1_ps(gain), vt = _mm_set1_ps(trim), va = _mm_set1_ps(audible);
-  WriteRun(out, n, overrun,
-           [&](int i) { return TrimAndMute<kUnity>(_mm_mul_ps(_mm_loadu_ps(s + i), vg), vt, va); });
+  WriteRun(out, n, overrun, [&](int i) { return TrimAndMute<kUnity>(_mm_mul_ps(_mm_loadu_ps(s + i), vg), vt, va); });
 }
 
 // A release: the sample k of its segment (k counted back from the newest, k0
@@ -259,8 +242,7 @@ inline bool AllZeroBits(const float* in, int n)
   __m128i any = _mm_setzero_si128();
   int i = 0;
   for (; i + 4 <= n; i += 4) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
-  for (; i < n; ++i)
-    any = _mm_or_si128(any, _mm_castps_si128(_mm_load_ss(in + i)));
+  for (; i < n; ++i) any = _mm_or_si128(any, _mm_castps_si128(_mm_load_ss(in + i)));
   return _mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF;
 }
 

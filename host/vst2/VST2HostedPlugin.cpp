@@ -31,7 +31,8 @@ void* OpenLibrary(const std::string& path, std::string& why)
   {
     const DWORD code = GetLastError();
     char text[256] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text, nullptr);
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text,
+                   nullptr);
     why = text[0] ? text : "error " + std::to_string(code);
     while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' ')) why.pop_back();
     return nullptr;
@@ -157,27 +158,19 @@ intptr_t VST2HostedPlugin::OnHostCall(int32_t opcode, int32_t index, intptr_t va
     case audioMasterEndEdit:
     case audioMasterIOChanged:
     case audioMasterSizeWindow:
-    case audioMasterUpdateDisplay:
-      mEvents.push_back({opcode, index, value, opt});
-      return 1;
-    case audioMasterCurrentId:
-      return mEffect ? mEffect->uniqueID : 0;
-    case audioMasterGetSampleRate:
-      return static_cast<intptr_t>(mSampleRate);
-    case audioMasterGetBlockSize:
-      return mMaxBlock;
+    case audioMasterUpdateDisplay: mEvents.push_back({opcode, index, value, opt}); return 1;
+    case audioMasterCurrentId: return mEffect ? mEffect->uniqueID : 0;
+    case audioMasterGetSampleRate: return static_cast<intptr_t>(mSampleRate);
+    case audioMasterGetBlockSize: return mMaxBlock;
     case audioMasterGetVendorString:
       if (ptr) std::strcpy(static_cast<char*>(ptr), "Tessovane");
       return ptr ? 1 : 0;
     case audioMasterGetProductString:
       if (ptr) std::strcpy(static_cast<char*>(ptr), "halvorine-host");
       return ptr ? 1 : 0;
-    case audioMasterGetVendorVersion:
-      return 1;
-    case audioMasterCanDo:
-      return ptr && !std::strcmp(static_cast<const char*>(ptr), "sizeWindow") ? 1 : 0;
-    default:
-      return 0;
+    case audioMasterGetVendorVersion: return 1;
+    case audioMasterCanDo: return ptr && !std::strcmp(static_cast<const char*>(ptr), "sizeWindow") ? 1 : 0;
+    default: return 0;
   }
 }
 
@@ -188,8 +181,8 @@ intptr_t VST2HostedPlugin::Dispatch(int32_t opcode, int32_t index, intptr_t valu
 
 int VST2HostedPlugin::CountEvents(int32_t opcode) const
 {
-  return static_cast<int>(std::count_if(mEvents.begin(), mEvents.end(),
-                                        [opcode](const HostEvent& e) { return e.opcode == opcode; }));
+  return static_cast<int>(
+    std::count_if(mEvents.begin(), mEvents.end(), [opcode](const HostEvent& e) { return e.opcode == opcode; }));
 }
 
 std::string VST2HostedPlugin::DispatchString(int32_t opcode, int32_t index, size_t size) const
@@ -248,18 +241,14 @@ HostedParamInfo VST2HostedPlugin::GetParamInfo(int index) const
   info.units = DispatchString(effGetParamLabel, index);
   info.defaultNormalized = mDefaults[static_cast<size_t>(index)];
   VstParameterProperties props{};
-  if (Dispatch(effGetParameterProperties, index, 0, &props) &&
-      (props.flags & kVstParameterUsesIntegerMinMax) && (props.flags & kVstParameterUsesIntStep) &&
-      props.stepInteger > 0)
+  if (Dispatch(effGetParameterProperties, index, 0, &props) && (props.flags & kVstParameterUsesIntegerMinMax) &&
+      (props.flags & kVstParameterUsesIntStep) && props.stepInteger > 0)
     info.stepCount = (props.maxInteger - props.minInteger) / props.stepInteger;
   info.automatable = Dispatch(effCanBeAutomated, index) != 0;
   return info;
 }
 
-double VST2HostedPlugin::GetParamNormalized(int index) const
-{
-  return mEffect->getParameter(mEffect, index);
-}
+double VST2HostedPlugin::GetParamNormalized(int index) const { return mEffect->getParameter(mEffect, index); }
 
 void VST2HostedPlugin::SetParamNormalized(int index, double normalized)
 {
@@ -354,8 +343,10 @@ void VST2HostedPlugin::RunProcess(T** inputs, T** outputs, int nFrames)
   const int chunk = mMaxBlock > 0 ? mMaxBlock : nFrames;
   const int nIn = mEffect->numInputs, nOut = mEffect->numOutputs;
   std::vector<std::vector<T>>& pads = [this]() -> std::vector<std::vector<T>>& {
-    if constexpr (std::is_same<T, float>::value) return mPadFloat;
-    else return mPadDouble;
+    if constexpr (std::is_same<T, float>::value)
+      return mPadFloat;
+    else
+      return mPadDouble;
   }();
   pads.resize(static_cast<size_t>(nIn + nOut));
   for (std::vector<T>& pad : pads)
@@ -386,10 +377,7 @@ void VST2HostedPlugin::RunProcess(T** inputs, T** outputs, int nFrames)
   }
 }
 
-void VST2HostedPlugin::Process(float** inputs, float** outputs, int nFrames)
-{
-  RunProcess(inputs, outputs, nFrames);
-}
+void VST2HostedPlugin::Process(float** inputs, float** outputs, int nFrames) { RunProcess(inputs, outputs, nFrames); }
 
 void VST2HostedPlugin::Process(double** inputs, double** outputs, int nFrames)
 {

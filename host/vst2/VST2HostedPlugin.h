@@ -86,7 +86,7 @@ private:
 
   void* mLibrary = nullptr;
   vst2::AEffect* mEffect = nullptr;
-  std::vector<double> mDefaults;  // normalised values right after opening
+  std::vector<double> mDefaults; // normalised values right after opening
   std::vector<HostEvent> mEvents;
   double mSampleRate = 44100.0;
   int mMaxBlock = 0;

@@ -81,10 +81,7 @@ tresult HostParamValueQueue::addPoint(int32 sampleOffset, ParamValue value, int3
   return kResultOk;
 }
 
-HostParameterChanges::HostParameterChanges()
-{
-  mQueues.resize(kMaxQueues);
-}
+HostParameterChanges::HostParameterChanges() { mQueues.resize(kMaxQueues); }
 
 IParamValueQueue* HostParameterChanges::getParameterData(int32 index)
 {
@@ -146,9 +143,12 @@ tresult HostMemoryStream::seek(int64 pos, int32 mode, int64* result)
 {
   if (mFailSeek) return kResultFalse;
   int64 base = 0;
-  if (mode == IBStream::kIBSeekCur) base = mPos;
-  else if (mode == IBStream::kIBSeekEnd) base = static_cast<int64>(mData.size());
-  else if (mode != IBStream::kIBSeekSet) return kInvalidArgument;
+  if (mode == IBStream::kIBSeekCur)
+    base = mPos;
+  else if (mode == IBStream::kIBSeekEnd)
+    base = static_cast<int64>(mData.size());
+  else if (mode != IBStream::kIBSeekSet)
+    return kInvalidArgument;
   if (base + pos < 0) return kInvalidArgument;
   mPos = base + pos;
   if (result) *result = mPos;
@@ -182,7 +182,8 @@ tresult HostRunLoop::registerEventHandler(IEventHandler* handler, FileDescriptor
 
 tresult HostRunLoop::unregisterEventHandler(IEventHandler* handler)
 {
-  const auto end = std::remove_if(mFds.begin(), mFds.end(), [handler](const FdEntry& e) { return e.handler == handler; });
+  const auto end =
+    std::remove_if(mFds.begin(), mFds.end(), [handler](const FdEntry& e) { return e.handler == handler; });
   if (end == mFds.end()) return kInvalidArgument;
   mFds.erase(end, mFds.end());
   return kResultOk;
@@ -217,7 +218,8 @@ void HostRunLoop::Idle(bool force)
   const std::vector<TimerEntry> timers = mTimers;
   for (const TimerEntry& t : timers)
   {
-    auto it = std::find_if(mTimers.begin(), mTimers.end(), [&t](const TimerEntry& e) { return e.handler == t.handler; });
+    auto it =
+      std::find_if(mTimers.begin(), mTimers.end(), [&t](const TimerEntry& e) { return e.handler == t.handler; });
     if (it == mTimers.end() || (!force && now - it->lastMs < it->periodMs)) continue;
     it->lastMs = now;
     t.handler->onTimer();

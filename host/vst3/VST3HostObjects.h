@@ -50,7 +50,12 @@ public:
 
 struct HostEdit
 {
-  enum EKind { kBegin, kPerform, kEnd };
+  enum EKind
+  {
+    kBegin,
+    kPerform,
+    kEnd
+  };
   EKind kind;
   vst3::ParamID id;
   double value;
@@ -84,10 +89,18 @@ public:
   vst3::tresult getPoint(vst3::int32 index, vst3::int32& sampleOffset, vst3::ParamValue& value) override;
   vst3::tresult addPoint(vst3::int32 sampleOffset, vst3::ParamValue value, vst3::int32& index) override;
 
-  void Reset(vst3::ParamID id) { mId = id; mPoints.clear(); }
+  void Reset(vst3::ParamID id)
+  {
+    mId = id;
+    mPoints.clear();
+  }
 
 private:
-  struct Point { vst3::int32 offset; double value; };
+  struct Point
+  {
+    vst3::int32 offset;
+    double value;
+  };
   vst3::ParamID mId;
   std::vector<Point> mPoints;
 };
@@ -150,8 +163,17 @@ public:
   int NumTimers() const { return static_cast<int>(mTimers.size()); }
 
 private:
-  struct TimerEntry { vst3::ITimerHandler* handler; double periodMs; double lastMs; };
-  struct FdEntry { vst3::IEventHandler* handler; int fd; };
+  struct TimerEntry
+  {
+    vst3::ITimerHandler* handler;
+    double periodMs;
+    double lastMs;
+  };
+  struct FdEntry
+  {
+    vst3::IEventHandler* handler;
+    int fd;
+  };
   std::vector<TimerEntry> mTimers;
   std::vector<FdEntry> mFds;
 };

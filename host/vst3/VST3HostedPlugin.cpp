@@ -207,10 +207,7 @@ VST3HostedPlugin::~VST3HostedPlugin()
 
 std::string VST3HostedPlugin::Name() const { return mClassInfo.name; }
 
-std::string VST3HostedPlugin::Vendor() const
-{
-  return mClassInfo.vendor[0] ? mClassInfo.vendor : mFactoryInfo.vendor;
-}
+std::string VST3HostedPlugin::Vendor() const { return mClassInfo.vendor[0] ? mClassInfo.vendor : mFactoryInfo.vendor; }
 
 std::string VST3HostedPlugin::Version() const { return mClassInfo.version; }
 std::string VST3HostedPlugin::Category() const { return mClassInfo.subCategories; }
@@ -293,8 +290,7 @@ bool VST3HostedPlugin::ParamFromString(int index, const std::string& text, doubl
   if (index < 0 || index >= NumParams()) return false;
   String128 wide{};
   Utf8ToUtf16(text.c_str(), wide, 128);
-  return mController->getParamValueByString(mParamInfos[static_cast<size_t>(index)].id, wide, normalized) ==
-         kResultOk;
+  return mController->getParamValueByString(mParamInfos[static_cast<size_t>(index)].id, wide, normalized) == kResultOk;
 }
 
 // ---- presets -------------------------------------------------------------------------------------

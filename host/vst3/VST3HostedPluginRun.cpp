@@ -127,10 +127,7 @@ bool VST3HostedPlugin::OpenEditor(uintptr_t parentWindow, int& width, int& heigh
   return true;
 }
 
-void VST3HostedPlugin::EditorIdle()
-{
-  mFrame.mRunLoop.Idle();
-}
+void VST3HostedPlugin::EditorIdle() { mFrame.mRunLoop.Idle(); }
 
 void VST3HostedPlugin::CloseEditor()
 {

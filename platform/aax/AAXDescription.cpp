@@ -53,9 +53,9 @@ std::vector<std::string> SplitNames(const char* names)
 uint32_t StemFormatForChannels(int nChannels)
 {
   // Layout index << 16 | channel count; 9 and 11 channels have no AAX layout.
-  static const uint32_t kFormats[13] = {
-    kStemFormatNone, 0x00000001, 0x00010002, 0x00020003, 0x00040004, 0x00050005, 0x00060006,
-    0x000B0007, 0x000C0008, kStemFormatNone, 0x000D000A, kStemFormatNone, 0x001A000C};
+  static const uint32_t kFormats[13] = {kStemFormatNone, 0x00000001,      0x00010002, 0x00020003, 0x00040004,
+                                        0x00050005,      0x00060006,      0x000B0007, 0x000C0008, kStemFormatNone,
+                                        0x000D000A,      kStemFormatNone, 0x001A000C};
   return (nChannels >= 1 && nChannels <= 12) ? kFormats[nChannels] : kStemFormatNone;
 }
 

@@ -27,8 +27,17 @@ int32_t DescribeEffect(IDescriptionHost& host);
 class DescriptionRecord : public IDescriptionHost
 {
 public:
-  enum EStep { kEffectName, kPackageName, kCategory, kComponent, kProcPtr, kEffect, kManufacturerName,
-               kPackageVersion };
+  enum EStep
+  {
+    kEffectName,
+    kPackageName,
+    kCategory,
+    kComponent,
+    kProcPtr,
+    kEffect,
+    kManufacturerName,
+    kPackageVersion
+  };
 
   int32_t AddEffectName(const std::string& name) override;
   int32_t AddPackageName(const std::string& name) override;
@@ -39,7 +48,7 @@ public:
   int32_t SetManufacturerName(const std::string& name) override;
   int32_t SetPackageVersion(uint32_t version) override;
 
-  std::vector<EStep> mSteps;  // every call, in order
+  std::vector<EStep> mSteps; // every call, in order
   std::vector<std::string> mEffectNames, mPackageNames;
   std::vector<uint32_t> mCategories;
   std::vector<ComponentDescription> mComponents;

@@ -34,14 +34,14 @@ constexpr const char* kMasterBypassName = "Master Bypass";
 // A saved-state chunk as the host hands it over: a fixed header, then the data.
 struct PlugInChunk
 {
-  int32_t mSize;            // bytes of data after the header
+  int32_t mSize; // bytes of data after the header
   int32_t mVersion;
   uint32_t mManufacturerID;
   uint32_t mProductID;
   uint32_t mPlugInID;
   uint32_t mChunkID;
-  unsigned char mName[32];  // length-prefixed text
-  char mData[1];            // mSize bytes in the host's allocation
+  unsigned char mName[32]; // length-prefixed text
+  char mData[1];           // mSize bytes in the host's allocation
 };
 
 constexpr size_t kChunkHeaderSize = 56;

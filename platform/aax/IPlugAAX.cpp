@@ -13,9 +13,8 @@ const char* MasterBypassText(double normalized) { return normalized >= 0.5 ? "on
 } // namespace
 
 IPlugAAX::IPlugAAX(const InstanceInfo& info, const Config& config)
-: IPlugAPIBase(config, kAPIAAX)
-, IPlugProcessor(config, kAPIAAX)
-, mController(static_cast<IController*>(info.mAAXContext))
+    : IPlugAPIBase(config, kAPIAAX), IPlugProcessor(config, kAPIAAX),
+      mController(static_cast<IController*>(info.mAAXContext))
 {
   const size_t n = static_cast<size_t>(std::max(NParams(), 0));
   mHostValues.reset(new std::atomic<double>[n + 1]);
@@ -132,8 +131,10 @@ int32_t IPlugAAX::GetParameterValueString(const char* id, double normalized, std
   if (!pText) return kErrorNullObject;
   if (std::isnan(normalized)) normalized = 0.0;
   normalized = std::clamp(normalized, 0.0, 1.0);
-  if (idx == MasterBypassIdx()) *pText = MasterBypassText(normalized);
-  else GetParam(idx)->GetDisplay(normalized, true, *pText);
+  if (idx == MasterBypassIdx())
+    *pText = MasterBypassText(normalized);
+  else
+    GetParam(idx)->GetDisplay(normalized, true, *pText);
   return kSuccess;
 }
 
@@ -244,18 +245,14 @@ int32_t IPlugAAX::GetNumberOfChanges(int32_t* pNum) const
 
 // ---- latency and rendering -------------------------------------------------
 
-void IPlugAAX::OnLatencyChanged(int samples)
-{
-  mSignalLatency.store(samples, std::memory_order_relaxed);
-}
+void IPlugAAX::OnLatencyChanged(int samples) { mSignalLatency.store(samples, std::memory_order_relaxed); }
 
 void IPlugAAX::InformHostOfLatencyChange()
 {
   if (mController) mController->SetSignalLatency(GetSignalLatency());
 }
 
-void IPlugAAX::RenderAudio(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs,
-                           int nFrames)
+void IPlugAAX::RenderAudio(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs, int nFrames)
 {
   if (!outputs || nFrames <= 0) return;
   nOutputs = std::clamp(nOutputs, 0, kMaxNChannels);
@@ -280,6 +277,8 @@ void IPlugAAX::RenderAudio(const float* const* inputs, int nInputs, float* const
   AttachBuffers(kOutput, nOutputs, const_cast<float**>(outputs));
   const bool bypassed = GetMasterBypass();
   SetBypassed(bypassed);
-  if (bypassed) PassThroughBuffers(0.f, nFrames);
-  else ProcessBuffers(0.f, nFrames);
+  if (bypassed)
+    PassThroughBuffers(0.f, nFrames);
+  else
+    ProcessBuffers(0.f, nFrames);
 }

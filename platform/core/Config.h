@@ -7,7 +7,8 @@
 // Four-character code, first character in the most significant byte.
 constexpr uint32_t MakeFourCC(char a, char b, char c, char d)
 {
-  return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8) | uint32_t(uint8_t(d));
+  return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8) |
+         uint32_t(uint8_t(d));
 }
 
 enum EPlugType

@@ -18,7 +18,10 @@ public:
 
   int NParams() const { return static_cast<int>(mParams.size()); }
   IParam* GetParam(int paramIdx) { return (paramIdx >= 0 && paramIdx < NParams()) ? mParams[paramIdx].get() : nullptr; }
-  const IParam* GetParam(int paramIdx) const { return (paramIdx >= 0 && paramIdx < NParams()) ? mParams[paramIdx].get() : nullptr; }
+  const IParam* GetParam(int paramIdx) const
+  {
+    return (paramIdx >= 0 && paramIdx < NParams()) ? mParams[paramIdx].get() : nullptr;
+  }
 
   // Editor-side hook after a parameter change reaches the editor side.
   virtual void OnParamChangeUI(int /*paramIdx*/, EParamSource /*source*/) {}

@@ -89,8 +89,8 @@ void FormatNumber(double value, int precision, bool sign, std::string& out)
 IParam::IParam() : mShape(std::make_unique<ShapeLinear>()) {}
 
 void IParam::InitDouble(const char* name, double defaultVal, double minVal, double maxVal, double step,
-                        const char* label, int flags, const char* group, const IParamShape& shape,
-                        EParamUnit unit, DisplayFunc displayFunc)
+                        const char* label, int flags, const char* group, const IParamShape& shape, EParamUnit unit,
+                        DisplayFunc displayFunc)
 {
   mType = kTypeDouble;
   mDisplayTexts.clear();
@@ -112,8 +112,8 @@ void IParam::InitDouble(const char* name, double defaultVal, double minVal, doub
   SetRaw(mDefault);
 }
 
-void IParam::InitEnum(const char* name, int defaultVal, int nEnums, const char* label, int flags,
-                      const char* group, std::initializer_list<const char*> listItems)
+void IParam::InitEnum(const char* name, int defaultVal, int nEnums, const char* label, int flags, const char* group,
+                      std::initializer_list<const char*> listItems)
 {
   const int n = std::max(nEnums, 1);
   InitDouble(name, defaultVal, 0.0, n - 1, 1.0, label, flags | kFlagStepped, group, ShapeLinear(), kUnitCustom);
@@ -147,8 +147,7 @@ double IParam::Constrain(double value) const
 {
   if (std::isnan(value)) return mMin;
   // Nearest whole multiple of the step, halves away from zero.
-  if (Stepped() && mStep > 0.0 && std::isfinite(value))
-    value = std::round(value / mStep) * mStep;
+  if (Stepped() && mStep > 0.0 && std::isfinite(value)) value = std::round(value / mStep) * mStep;
   return std::clamp(value, mMin, mMax);
 }
 

@@ -75,14 +75,14 @@ public:
   double Value() const { return mValue.load(std::memory_order_relaxed); }
   bool Bool() const { return Value() >= 0.5; }
   int Int() const { return static_cast<int>(Value()); }
-  void Set(double value);                    // snapped (if stepped) and clamped
-  void SetNormalized(double normalized);     // shaped, snapped, clamped
-  void SetRaw(double value);                 // atomic store as given (finite values only)
+  void Set(double value);                // snapped (if stepped) and clamped
+  void SetNormalized(double normalized); // shaped, snapped, clamped
+  void SetRaw(double value);             // atomic store as given (finite values only)
   void SetToDefault() { SetRaw(mDefault); }
   double GetNormalized() const { return ToNormalized(Value()); }
 
-  double Constrain(double value) const;      // snap if stepped, clamp to [min, max]
-  double ToNormalized(double value) const;   // constrain, shape, clamp to [0, 1]
+  double Constrain(double value) const;           // snap if stepped, clamp to [min, max]
+  double ToNormalized(double value) const;        // constrain, shape, clamp to [0, 1]
   double FromNormalized(double normalized) const; // shape, constrain
   double GetDefault(bool normalized = false) const { return normalized ? ToNormalized(mDefault) : mDefault; }
   double GetMin() const { return mMin; }

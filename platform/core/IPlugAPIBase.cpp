@@ -4,9 +4,9 @@
 #include <cmath>
 
 IPlugAPIBase::IPlugAPIBase(const Config& config, EAPI plugAPI)
-: IPluginBase(config, plugAPI)
-, mParamChangedByHost(new std::atomic<bool>[static_cast<size_t>(std::max(NParams(), 0))])
-, mTimer(Timer::Create([this](Timer& timer) { OnTimer(timer); }, kIdleTimerMs))
+    : IPluginBase(config, plugAPI),
+      mParamChangedByHost(new std::atomic<bool>[static_cast<size_t>(std::max(NParams(), 0))]),
+      mTimer(Timer::Create([this](Timer& timer) { OnTimer(timer); }, kIdleTimerMs))
 {
   for (int i = 0; i < NParams(); ++i) mParamChangedByHost[i].store(false, std::memory_order_relaxed);
 }

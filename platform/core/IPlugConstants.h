@@ -2,8 +2,8 @@
 
 constexpr int kNoParameter = -1;
 constexpr int kNoTag = -1;
-constexpr int kMaxNChannels = 12;  // widest bus any configuration declares
-constexpr int kIdleTimerMs = 20;   // period of the main-thread idle timer
+constexpr int kMaxNChannels = 12; // widest bus any configuration declares
+constexpr int kIdleTimerMs = 20;  // period of the main-thread idle timer
 constexpr int kDefaultBlockSize = 1024;
 constexpr double kDefaultSampleRate = 48000.0;
 

@@ -23,8 +23,7 @@ IPlugProcessor::~IPlugProcessor() = default;
 void IPlugProcessor::ProcessBlock(double**, double** outputs, int nFrames)
 {
   if (nFrames <= 0) return;
-  for (int c = 0; c < kMaxNChannels; ++c)
-    std::fill(outputs[c], outputs[c] + nFrames, 0.0);
+  for (int c = 0; c < kMaxNChannels; ++c) std::fill(outputs[c], outputs[c] + nFrames, 0.0);
 }
 
 void IPlugProcessor::SetLatency(int samples)
@@ -34,8 +33,10 @@ void IPlugProcessor::SetLatency(int samples)
   for (std::vector<double>& line : mBypassDelay) line.assign(static_cast<size_t>(latency), 0.0);
   mBypassDelayPos = 0;
   OnLatencyChanged(latency);
-  if (mDeferLatencyNotice) mLatencyNoticeDue = true;
-  else InformHostOfLatencyChange();
+  if (mDeferLatencyNotice)
+    mLatencyNoticeDue = true;
+  else
+    InformHostOfLatencyChange();
 }
 
 void IPlugProcessor::BeginDeferringLatencyNotice()
@@ -52,8 +53,7 @@ bool IPlugProcessor::EndDeferringLatencyNotice()
   return due;
 }
 
-IPlugProcessor::SetUpScope::SetUpScope(IPlugProcessor& processor)
-: mProcessor(processor)
+IPlugProcessor::SetUpScope::SetUpScope(IPlugProcessor& processor) : mProcessor(processor)
 {
   mProcessor.mSetUpLock.EnterSetUp();
   mProcessor.BeginDeferringLatencyNotice();
@@ -67,8 +67,7 @@ IPlugProcessor::SetUpScope::~SetUpScope()
 }
 
 IPlugProcessor::ProcessScope::ProcessScope(IPlugProcessor& processor)
-: mProcessor(processor)
-, mEntered(processor.mSetUpLock.TryEnterProcess())
+    : mProcessor(processor), mEntered(processor.mSetUpLock.TryEnterProcess())
 {
   if (mEntered) mProcessor.BeginDeferringLatencyNotice();
 }
@@ -175,9 +174,12 @@ void IPlugProcessor::ProcessChunk(int offset, int nFrames)
   for (int c = 0; c < kMaxNChannels; ++c)
   {
     IChannelData& ch = mChannels[1][c];
-    if (ch.mHostDouble) ch.mData = ch.mHostDouble + offset;
-    else if (ch.mHostFloat) ch.mData = mConvert[1][c].data();
-    else ch.mData = ch.mScratch;
+    if (ch.mHostDouble)
+      ch.mData = ch.mHostDouble + offset;
+    else if (ch.mHostFloat)
+      ch.mData = mConvert[1][c].data();
+    else
+      ch.mData = ch.mScratch;
     mOutPtrs[c] = ch.mData;
   }
 
@@ -285,8 +287,10 @@ void IPlugProcessor::PassThrough(int nFrames)
         pos = pos + 1 == len ? 0 : pos + 1;
         x = y;
       }
-      if (out.mHostDouble) out.mHostDouble[i] = x;
-      else if (out.mHostFloat) out.mHostFloat[i] = static_cast<float>(x);
+      if (out.mHostDouble)
+        out.mHostDouble[i] = x;
+      else if (out.mHostFloat)
+        out.mHostFloat[i] = static_cast<float>(x);
     }
   }
   if (len > 0) mBypassDelayPos = static_cast<int>((static_cast<long long>(mBypassDelayPos) + nFrames) % len);

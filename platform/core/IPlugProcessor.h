@@ -146,8 +146,8 @@ private:
   std::atomic<bool> mBypassed{false};
 
   IChannelData mChannels[2][kMaxNChannels];
-  std::vector<double> mScratch[2][kMaxNChannels];   // scratch for unsupplied channels
-  std::vector<double> mConvert[2][kMaxNChannels];   // double copies of single-precision host buffers
+  std::vector<double> mScratch[2][kMaxNChannels]; // scratch for unsupplied channels
+  std::vector<double> mConvert[2][kMaxNChannels]; // double copies of single-precision host buffers
   double* mInPtrs[kMaxNChannels] = {};
   double* mOutPtrs[kMaxNChannels] = {};
   std::vector<float> mScratchSingle[2][kMaxNChannels]; // scratch of the single-precision entry

@@ -53,32 +53,16 @@ int GetDoubleLE(const IByteChunk& chunk, double& value, int pos)
 } // namespace
 
 IPluginBase::IPluginBase(const Config& config, EAPI plugAPI)
-: EditorDelegateBase(config.nParams)
-, mAPI(plugAPI)
-, mPluginName(OrEmpty(config.pluginName))
-, mProductName(OrEmpty(config.productName))
-, mMfrName(OrEmpty(config.mfrName))
-, mBundleID(OrEmpty(config.bundleID))
-, mVersion(config.vendorVersion)
-, mUniqueID(config.uniqueID)
-, mMfrID(config.mfrID)
-, mPlugType(config.plugType)
-, mHasUI(config.plugHasUI)
-, mDoesMIDIIn(config.plugDoesMidiIn)
-, mDoesMIDIOut(config.plugDoesMidiOut)
-, mDoesMPE(config.plugDoesMPE)
-, mStateChunks(config.plugDoesChunks)
-, mHostResize(config.plugHostResize)
-, mEditorWidth(config.plugWidth)
-, mEditorHeight(config.plugHeight)
-, mMinWidth(config.plugMinWidth)
-, mMaxWidth(config.plugMaxWidth)
-, mMinHeight(config.plugMinHeight)
-, mMaxHeight(config.plugMaxHeight)
-, mIOConfigs(ParseChannelIO(config.channelIOStr))
-, mPresets(static_cast<size_t>(config.nPresets > 0 ? config.nPresets : 0))
-{
-}
+    : EditorDelegateBase(config.nParams), mAPI(plugAPI), mPluginName(OrEmpty(config.pluginName)),
+      mProductName(OrEmpty(config.productName)), mMfrName(OrEmpty(config.mfrName)), mBundleID(OrEmpty(config.bundleID)),
+      mVersion(config.vendorVersion), mUniqueID(config.uniqueID), mMfrID(config.mfrID), mPlugType(config.plugType),
+      mHasUI(config.plugHasUI), mDoesMIDIIn(config.plugDoesMidiIn), mDoesMIDIOut(config.plugDoesMidiOut),
+      mDoesMPE(config.plugDoesMPE), mStateChunks(config.plugDoesChunks), mHostResize(config.plugHostResize),
+      mEditorWidth(config.plugWidth), mEditorHeight(config.plugHeight), mMinWidth(config.plugMinWidth),
+      mMaxWidth(config.plugMaxWidth), mMinHeight(config.plugMinHeight), mMaxHeight(config.plugMaxHeight),
+      mIOConfigs(ParseChannelIO(config.channelIOStr)),
+      mPresets(static_cast<size_t>(config.nPresets > 0 ? config.nPresets : 0))
+{}
 
 IPluginBase::~IPluginBase() = default;
 

@@ -44,8 +44,8 @@ public:
   const char* GetProductName() const { return mProductName.c_str(); }
   const char* GetMfrName() const { return mMfrName.c_str(); }
   const char* GetBundleID() const { return mBundleID.c_str(); }
-  int GetPluginVersion() const { return mVersion; }              // 0xMMMMmmpp
-  void GetPluginVersionStr(std::string& str) const;               // "M.m.p"
+  int GetPluginVersion() const { return mVersion; } // 0xMMMMmmpp
+  void GetPluginVersionStr(std::string& str) const; // "M.m.p"
   int GetUniqueID() const { return mUniqueID; }
   int GetMfrID() const { return mMfrID; }
   int GetPlugType() const { return mPlugType; }
@@ -71,7 +71,10 @@ public:
 
   // Parameter hooks. The three-argument form forwards to the one-argument one.
   virtual void OnParamChange(int /*paramIdx*/) {}
-  virtual void OnParamChange(int paramIdx, EParamSource /*source*/, int /*sampleOffset*/ = -1) { OnParamChange(paramIdx); }
+  virtual void OnParamChange(int paramIdx, EParamSource /*source*/, int /*sampleOffset*/ = -1)
+  {
+    OnParamChange(paramIdx);
+  }
   // OnParamChange then OnParamChangeUI for every parameter in index order.
   void OnParamReset(EParamSource source);
 

@@ -11,8 +11,10 @@ void ISetUpLock::EnterSetUp()
   unsigned state = mState.fetch_or(kSetUp, std::memory_order_acquire);
   for (int spins = 0; state & kProcessing; ++spins)
   {
-    if (spins < 64) std::this_thread::yield();
-    else std::this_thread::sleep_for(std::chrono::microseconds(50));
+    if (spins < 64)
+      std::this_thread::yield();
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     state = mState.load(std::memory_order_acquire);
   }
 }

@@ -19,8 +19,7 @@ public:
   bool TryEnterProcess()
   {
     unsigned expected = 0;
-    return mState.compare_exchange_strong(expected, kProcessing, std::memory_order_acquire,
-                                          std::memory_order_relaxed);
+    return mState.compare_exchange_strong(expected, kProcessing, std::memory_order_acquire, std::memory_order_relaxed);
   }
   void LeaveProcess() { mState.fetch_and(~kProcessing, std::memory_order_release); }
 

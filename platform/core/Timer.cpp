@@ -26,7 +26,7 @@ struct Entry
   Timer::Callback mCallback;
   uint32_t mPeriodMs = 0;
   bool mAlive = true;
-  bool mArmed = false;     // false until the first tick gives a time reference
+  bool mArmed = false; // false until the first tick gives a time reference
   double mLastFireMs = 0.0;
   std::thread::id mRunningOn; // thread inside the callback, if any
 #ifdef _WIN32
@@ -196,10 +196,7 @@ void Tick(double nowMs)
   FireEntries(false, nowMs);
 }
 
-void FireAll()
-{
-  FireEntries(true, 0.0);
-}
+void FireAll() { FireEntries(true, 0.0); }
 
 int NumTimers()
 {

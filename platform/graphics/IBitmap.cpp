@@ -56,8 +56,8 @@ bool Fits(cairo_surface_t* pSurface, int width, int height)
 } // namespace
 
 APIBitmap::APIBitmap(cairo_surface_t* pSurface, int resolution)
-  : mWidth(cairo_image_surface_get_width(pSurface)), mHeight(cairo_image_surface_get_height(pSurface)),
-    mResolution(resolution > 0 ? resolution : 1)
+    : mWidth(cairo_image_surface_get_width(pSurface)), mHeight(cairo_image_surface_get_height(pSurface)),
+      mResolution(resolution > 0 ? resolution : 1)
 {
   std::promise<Decoded> ready;
   ready.set_value(Decoded{pSurface, mResolution == 2 ? Halve(pSurface) : nullptr});
@@ -65,7 +65,7 @@ APIBitmap::APIBitmap(cairo_surface_t* pSurface, int resolution)
 }
 
 APIBitmap::APIBitmap(int width, int height, int resolution, PNGDecode::Source source, const std::string& name)
-  : mWidth(width), mHeight(height), mResolution(resolution > 0 ? resolution : 1), mPNG(std::move(source)), mName(name)
+    : mWidth(width), mHeight(height), mResolution(resolution > 0 ? resolution : 1), mPNG(std::move(source)), mName(name)
 {
   // A small image costs less to decode than a thread costs to start: it is
   // decoded, whole and halved, on the first look at its pixels.
@@ -241,7 +241,8 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
         if (pFrame) cairo_surface_destroy(pFrame);
       mScaled.erase(oldest);
     }
-    mScaled.push_back(ScaledFrames{nFrames, framesAreHorizontal, scale, 0, std::vector<cairo_surface_t*>(nFrames, nullptr)});
+    mScaled.push_back(
+      ScaledFrames{nFrames, framesAreHorizontal, scale, 0, std::vector<cairo_surface_t*>(nFrames, nullptr)});
     pSet = &mScaled.back();
   }
   pSet->lastUse = ++mUseCounter;
@@ -249,7 +250,8 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
   cairo_surface_t*& pFrame = pSet->frames[frameIdx];
   if (!pFrame)
   {
-    const int tw = static_cast<int>(std::ceil(fw * scale - 1e-3f)), th = static_cast<int>(std::ceil(fh * scale - 1e-3f));
+    const int tw = static_cast<int>(std::ceil(fw * scale - 1e-3f)),
+              th = static_cast<int>(std::ceil(fh * scale - 1e-3f));
     pFrame = PixelMemory::CreateSurface(std::max(1, tw), std::max(1, th));
     // Only this frame's pixels, padded at the edges: no bleeding from its neighbours.
     cairo_surface_t* pSub = cairo_surface_create_for_rectangle(mSurface.load(), srcX * mResolution, srcY * mResolution,
@@ -279,10 +281,9 @@ size_t APIBitmap::MemoryBytes()
 }
 
 IBitmap::IBitmap(std::shared_ptr<APIBitmap> pAPIBitmap, int nFrames, bool framesAreHorizontal, const std::string& name)
-  : mAPIBitmap(std::move(pAPIBitmap)), mN(nFrames > 0 ? nFrames : 1), mFramesAreHorizontal(framesAreHorizontal),
-    mResourceName(name)
-{
-}
+    : mAPIBitmap(std::move(pAPIBitmap)), mN(nFrames > 0 ? nFrames : 1), mFramesAreHorizontal(framesAreHorizontal),
+      mResourceName(name)
+{}
 
 namespace
 {
@@ -360,8 +361,8 @@ std::shared_ptr<APIBitmap> Load(const std::string& name, int targetScale, const 
 
   if (!pBitmap)
   {
-    PlatformLog("image \"%s\" (or \"%s\") not found or not a readable PNG; drawing a placeholder",
-                name.c_str(), ScaledName(name, 2).c_str());
+    PlatformLog("image \"%s\" (or \"%s\") not found or not a readable PNG; drawing a placeholder", name.c_str(),
+                ScaledName(name, 2).c_str());
     return nullptr; // not cached: a later search path may provide it
   }
   sCache[key] = pBitmap;

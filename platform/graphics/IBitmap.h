@@ -104,13 +104,13 @@ private:
   std::once_flag mReadyOnce;
   std::future<Decoded> mPending;
   std::atomic<cairo_surface_t*> mSurface{nullptr}; // the whole image, once decoded
-  std::atomic<bool> mClosing{false}; // stops the whole-image workers
+  std::atomic<bool> mClosing{false};               // stops the whole-image workers
   std::mutex mWholeMutex;
   std::condition_variable mWholeDecoded;
-  bool mWholeStarted[2] = {false, false};  // by EDecodePriority; under mWholeMutex
+  bool mWholeStarted[2] = {false, false}; // by EDecodePriority; under mWholeMutex
   std::future<void> mWholeWorkers[2];
-  cairo_surface_t* mHalf = nullptr;    // double-resolution images only
-  std::mutex mScaledMutex; // editors of several instances share the image
+  cairo_surface_t* mHalf = nullptr; // double-resolution images only
+  std::mutex mScaledMutex;          // editors of several instances share the image
   std::vector<ScaledFrames> mScaled;
   uint64_t mUseCounter = 0;
 };

@@ -7,13 +7,13 @@
 #include "IGraphics.h"
 
 IControl::IControl(const IRECT& bounds, int paramIdx, IActionFunction actionFunc)
-  : mRECT(bounds), mTargetRECT(bounds), mActionFunc(std::move(actionFunc))
+    : mRECT(bounds), mTargetRECT(bounds), mActionFunc(std::move(actionFunc))
 {
   mVals.push_back({paramIdx, 0.0});
 }
 
 IControl::IControl(const IRECT& bounds, std::initializer_list<int> params, IActionFunction actionFunc)
-  : mRECT(bounds), mTargetRECT(bounds), mActionFunc(std::move(actionFunc))
+    : mRECT(bounds), mTargetRECT(bounds), mActionFunc(std::move(actionFunc))
 {
   for (int idx : params) mVals.push_back({idx, 0.0});
   if (mVals.empty()) mVals.push_back({-1, 0.0});
@@ -23,10 +23,7 @@ IControl::IControl(const IRECT& bounds, IActionFunction actionFunc) : IControl(b
 
 IGEditorDelegate* IControl::GetDelegate() const { return mGraphics ? mGraphics->GetDelegate() : nullptr; }
 
-int IControl::GetParamIdx(int valIdx) const
-{
-  return (valIdx >= 0 && valIdx < NVals()) ? mVals[valIdx].idx : -1;
-}
+int IControl::GetParamIdx(int valIdx) const { return (valIdx >= 0 && valIdx < NVals()) ? mVals[valIdx].idx : -1; }
 
 void IControl::SetParamIdx(int paramIdx, int valIdx)
 {
@@ -47,10 +44,7 @@ const IParam* IControl::GetParam(int valIdx) const
   return (idx >= 0 && pDelegate) ? pDelegate->GetParam(idx) : nullptr;
 }
 
-double IControl::GetValue(int valIdx) const
-{
-  return (valIdx >= 0 && valIdx < NVals()) ? mVals[valIdx].value : 0.0;
-}
+double IControl::GetValue(int valIdx) const { return (valIdx >= 0 && valIdx < NVals()) ? mVals[valIdx].value : 0.0; }
 
 void IControl::SetValue(double value, int valIdx)
 {
@@ -189,6 +183,9 @@ void DefaultAnimationFunc(IControl* pCaller)
   if (pCaller->GetAnimationProgress() > 1.0) pCaller->OnEndAnimation();
 }
 
-void DefaultClickActionFunc(IControl* pCaller) { pCaller->SetAnimation(DefaultAnimationFunc, DEFAULT_ANIMATION_DURATION); }
+void DefaultClickActionFunc(IControl* pCaller)
+{
+  pCaller->SetAnimation(DefaultAnimationFunc, DEFAULT_ANIMATION_DURATION);
+}
 
 void EmptyClickActionFunc(IControl*) {}

@@ -26,19 +26,18 @@ void IBitmapBase::OnRescale()
 }
 
 IBitmapControl::IBitmapControl(float x, float y, const IBitmap& bitmap, int paramIdx, EBlend blend)
-  : IBitmapControl(IRECT(x, y, x + float(bitmap.FW()), y + float(bitmap.FH())), bitmap, paramIdx, blend)
-{
-}
+    : IBitmapControl(IRECT(x, y, x + float(bitmap.FW()), y + float(bitmap.FH())), bitmap, paramIdx, blend)
+{}
 
 IBitmapControl::IBitmapControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx, EBlend blend)
-  : IControl(bounds, paramIdx), IBitmapBase(bitmap)
+    : IControl(bounds, paramIdx), IBitmapBase(bitmap)
 {
   mBlend = IBlend(blend);
   AttachIControl(this);
 }
 
 IButtonControlBase::IButtonControlBase(const IRECT& bounds, IActionFunction actionFunc)
-  : IControl(bounds, -1, std::move(actionFunc))
+    : IControl(bounds, -1, std::move(actionFunc))
 {
   mDblAsSingleClick = true;
 }
@@ -56,26 +55,24 @@ void IButtonControlBase::OnEndAnimation()
 }
 
 IBButtonControl::IBButtonControl(float x, float y, const IBitmap& bitmap, IActionFunction actionFunc)
-  : IBButtonControl(IRECT(x, y, x + float(bitmap.FW()), y + float(bitmap.FH())), bitmap, std::move(actionFunc))
-{
-}
+    : IBButtonControl(IRECT(x, y, x + float(bitmap.FW()), y + float(bitmap.FH())), bitmap, std::move(actionFunc))
+{}
 
 IBButtonControl::IBButtonControl(const IRECT& bounds, const IBitmap& bitmap, IActionFunction actionFunc)
-  : IButtonControlBase(bounds, std::move(actionFunc)), IBitmapBase(bitmap)
+    : IButtonControlBase(bounds, std::move(actionFunc)), IBitmapBase(bitmap)
 {
   AttachIControl(this);
 }
 
 ISwitchControlBase::ISwitchControlBase(const IRECT& bounds, int paramIdx, IActionFunction actionFunc, int numStates)
-  : IControl(bounds, paramIdx, std::move(actionFunc)), mNumStates(std::max(2, numStates))
+    : IControl(bounds, paramIdx, std::move(actionFunc)), mNumStates(std::max(2, numStates))
 {
   mDblAsSingleClick = true;
 }
 
 void ISwitchControlBase::OnInit()
 {
-  if (const IParam* pParam = GetParam())
-    mNumStates = std::max(2, static_cast<int>(pParam->GetRange()) + 1);
+  if (const IParam* pParam = GetParam()) mNumStates = std::max(2, static_cast<int>(pParam->GetRange()) + 1);
 }
 
 void ISwitchControlBase::OnMouseDown(float /*x*/, float /*y*/, const IMouseMod& /*mod*/)
@@ -100,12 +97,11 @@ void ISwitchControlBase::OnMouseUp(float /*x*/, float /*y*/, const IMouseMod& /*
 }
 
 IBSwitchControl::IBSwitchControl(float x, float y, const IBitmap& bitmap, int paramIdx)
-  : IBSwitchControl(IRECT(x, y, x + float(bitmap.FW()), y + float(bitmap.FH())), bitmap, paramIdx)
-{
-}
+    : IBSwitchControl(IRECT(x, y, x + float(bitmap.FW()), y + float(bitmap.FH())), bitmap, paramIdx)
+{}
 
 IBSwitchControl::IBSwitchControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx)
-  : ISwitchControlBase(bounds, paramIdx, nullptr, bitmap.N()), IBitmapBase(bitmap)
+    : ISwitchControlBase(bounds, paramIdx, nullptr, bitmap.N()), IBitmapBase(bitmap)
 {
   AttachIControl(this);
 }

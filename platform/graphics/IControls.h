@@ -114,8 +114,8 @@ protected:
 class IBKnobControl : public IKnobControlBase, public IBitmapBase
 {
 public:
-  IBKnobControl(float x, float y, const IBitmap& bitmap, int paramIdx = -1,
-                EDirection direction = EDirection::Vertical, double gearing = DEFAULT_GEARING);
+  IBKnobControl(float x, float y, const IBitmap& bitmap, int paramIdx = -1, EDirection direction = EDirection::Vertical,
+                double gearing = DEFAULT_GEARING);
   // The drawing and target rectangle become one frame centred in bounds.
   IBKnobControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx = -1,
                 EDirection direction = EDirection::Vertical, double gearing = DEFAULT_GEARING);

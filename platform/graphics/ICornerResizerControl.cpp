@@ -4,10 +4,9 @@
 
 ICornerResizerControl::ICornerResizerControl(const IRECT& graphicsBounds, float size, const IColor& color,
                                              const IColor& mouseOverColor, const IColor& dragColor)
-  : IControl(IRECT(graphicsBounds.R - size, graphicsBounds.B - size, graphicsBounds.R, graphicsBounds.B)),
-    mSize(size), mColor(color), mMouseOverColor(mouseOverColor), mDragColor(dragColor)
-{
-}
+    : IControl(IRECT(graphicsBounds.R - size, graphicsBounds.B - size, graphicsBounds.R, graphicsBounds.B)),
+      mSize(size), mColor(color), mMouseOverColor(mouseOverColor), mDragColor(dragColor)
+{}
 
 void ICornerResizerControl::OnRescale()
 {

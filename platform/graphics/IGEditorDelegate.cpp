@@ -10,7 +10,8 @@ IGEditorDelegate::~IGEditorDelegate() { DestroyGraphics(); }
 IGraphics* IGEditorDelegate::CreateGraphics()
 {
   if (mGraphics) return mGraphics;
-  mGraphics = mMakeGraphicsFunc ? mMakeGraphicsFunc() : MakeGraphics(*this, GetEditorWidth(), GetEditorHeight(), 60, 1.f);
+  mGraphics =
+    mMakeGraphicsFunc ? mMakeGraphicsFunc() : MakeGraphics(*this, GetEditorWidth(), GetEditorHeight(), 60, 1.f);
   // The size and scale of the last closing, applied under the initial limits.
   if (mGraphics && mLastScale > 0.f) mGraphics->Resize(mLastWidth, mLastHeight, mLastScale);
   if (mGraphics)
@@ -28,9 +29,8 @@ void IGEditorDelegate::ShowCurrentParamValues()
   for (int i = 0; i < NParams(); ++i)
   {
     const double value = mParams[i]->GetNormalized();
-    mGraphics->ForControlsWithParam(i, [value](IControl* pControl, int valIdx) {
-      pControl->SetValueFromDelegate(value, valIdx);
-    });
+    mGraphics->ForControlsWithParam(
+      i, [value](IControl* pControl, int valIdx) { pControl->SetValueFromDelegate(value, valIdx); });
   }
 }
 
@@ -70,9 +70,8 @@ void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value
     {
       if (const IParam* pParam = GetParam(paramIdx)) value = pParam->ToNormalized(value);
     }
-    mGraphics->ForControlsWithParam(paramIdx, [value](IControl* pControl, int valIdx) {
-      pControl->SetValueFromDelegate(value, valIdx);
-    });
+    mGraphics->ForControlsWithParam(
+      paramIdx, [value](IControl* pControl, int valIdx) { pControl->SetValueFromDelegate(value, valIdx); });
   }
   IEditorDelegate::SendParameterValueFromDelegate(paramIdx, value, normalized);
 }
@@ -80,5 +79,6 @@ void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value
 void IGEditorDelegate::RedrawParamControls(int paramIdx)
 {
   if (mGraphics)
-    mGraphics->ForControlsWithParam(paramIdx, [](IControl* pControl, int valIdx) { pControl->SetDirty(false, valIdx); });
+    mGraphics->ForControlsWithParam(paramIdx,
+                                    [](IControl* pControl, int valIdx) { pControl->SetDirty(false, valIdx); });
 }

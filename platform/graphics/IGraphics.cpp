@@ -15,9 +15,9 @@
 #include "PixelMemory.h"
 
 IGraphics::IGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
-  : mDelegate(dlg), mWidth(w), mHeight(h), mFPS(fps), mDrawScale(scale), mMinScale(scale / 2.f),
-    mMaxScale(scale * 2.f), mMinWidth(w / 2), mMaxWidth(w * 2), mMinHeight(h / 2), mMaxHeight(h * 2),
-    mTextEntry(std::make_unique<TextEntry>())
+    : mDelegate(dlg), mWidth(w), mHeight(h), mFPS(fps), mDrawScale(scale), mMinScale(scale / 2.f),
+      mMaxScale(scale * 2.f), mMinWidth(w / 2), mMaxWidth(w * 2), mMinHeight(h / 2), mMaxHeight(h * 2),
+      mTextEntry(std::make_unique<TextEntry>())
 {
   EnsureSurface();
 }
@@ -89,8 +89,7 @@ void IGraphics::SetScreenScale(float scale)
 void IGraphics::EnsureSurface()
 {
   const int w = std::max(1, BackingWidth()), h = std::max(1, BackingHeight());
-  if (mSurface && cairo_image_surface_get_width(mSurface) == w && cairo_image_surface_get_height(mSurface) == h)
-    return;
+  if (mSurface && cairo_image_surface_get_width(mSurface) == w && cairo_image_surface_get_height(mSurface) == h) return;
   if (mContext) cairo_destroy(mContext);
   if (mSurface) cairo_surface_destroy(mSurface);
   mContext = nullptr;

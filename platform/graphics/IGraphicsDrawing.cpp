@@ -17,10 +17,10 @@ struct DeviceRect
 {
   int l, t, r, b;
   DeviceRect(const IRECT& rect, float scale)
-    : l(static_cast<int>(std::floor(rect.L * scale + 1e-3f))), t(static_cast<int>(std::floor(rect.T * scale + 1e-3f))),
-      r(static_cast<int>(std::ceil(rect.R * scale - 1e-3f))), b(static_cast<int>(std::ceil(rect.B * scale - 1e-3f)))
-  {
-  }
+      : l(static_cast<int>(std::floor(rect.L * scale + 1e-3f))),
+        t(static_cast<int>(std::floor(rect.T * scale + 1e-3f))), r(static_cast<int>(std::ceil(rect.R * scale - 1e-3f))),
+        b(static_cast<int>(std::ceil(rect.B * scale - 1e-3f)))
+  {}
   DeviceRect Intersect(const DeviceRect& o) const
   {
     DeviceRect d = *this;
@@ -75,8 +75,8 @@ void SetColor(cairo_t* cr, const IColor& c, const IBlend* pBlend)
 // Paints a surface of `pixelsPerPoint` pixels per logical point into the
 // w x h rectangle at (x, y), padded at its edges so the filter never samples
 // past it.
-void PaintSurface(cairo_t* cr, cairo_surface_t* pSurface, double x, double y, double w, double h,
-                  double pixelsPerPoint, const IBlend* pBlend)
+void PaintSurface(cairo_t* cr, cairo_surface_t* pSurface, double x, double y, double w, double h, double pixelsPerPoint,
+                  const IBlend* pBlend)
 {
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
@@ -168,8 +168,7 @@ void IGraphics::DrawTextEntry(const IRECT& region)
   text.mFGColor = te.mText.mTextEntryFGColor;
   IRECT textBox = te.mRECT;
   MeasureText(text, te.mStr.c_str(), textBox);
-  if (te.mAllSelected && !te.mStr.empty())
-    FillRect(IColor(255, 180, 205, 245), textBox);
+  if (te.mAllSelected && !te.mStr.empty()) FillRect(IColor(255, 180, 205, 245), textBox);
   DrawText(text, te.mStr.c_str(), te.mRECT);
   if (!te.mAllSelected)
   {
@@ -241,8 +240,8 @@ void IGraphics::DrawBitmapDirect(const IBitmap& bitmap, const IRECT& bounds, int
 
   // A sub-surface of just this part, padded at its edges, so the filter never
   // samples the neighbouring frame of a strip.
-  cairo_surface_t* pSub = cairo_surface_create_for_rectangle(bitmap.GetAPIBitmap()->GetSurface(), srcX * res,
-                                                             srcY * res, w * res, h * res);
+  cairo_surface_t* pSub =
+    cairo_surface_create_for_rectangle(bitmap.GetAPIBitmap()->GetSurface(), srcX * res, srcY * res, w * res, h * res);
   PaintSurface(cr, pSub, bounds.L, bounds.T, w, h, res, pBlend);
   cairo_surface_destroy(pSub);
 }

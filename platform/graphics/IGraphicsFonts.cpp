@@ -65,8 +65,8 @@ bool Register(const std::string& id, std::vector<unsigned char> bytes, const cha
   }
   auto pFont = std::make_unique<Font>();
   pFont->bytes = std::move(bytes);
-  if (pFont->bytes.empty() ||
-      FT_New_Memory_Face(sLibrary, pFont->bytes.data(), static_cast<FT_Long>(pFont->bytes.size()), 0, &pFont->ftFace) != 0)
+  if (pFont->bytes.empty() || FT_New_Memory_Face(sLibrary, pFont->bytes.data(),
+                                                 static_cast<FT_Long>(pFont->bytes.size()), 0, &pFont->ftFace) != 0)
   {
     PlatformLog("font \"%s\" (%s) is not a readable font; text uses a default face", id.c_str(), what);
     return false;

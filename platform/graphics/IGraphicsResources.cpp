@@ -21,7 +21,7 @@ struct Embedded
 
 std::mutex sMutex;
 std::vector<std::string> sSearchPaths;
-std::unordered_map<std::string, Embedded> sEmbedded; // key: lower-case name
+std::unordered_map<std::string, Embedded> sEmbedded;   // key: lower-case name
 std::unordered_map<std::string, std::string> sBundles; // identifier -> resource folder
 
 std::string Lower(const std::string& s)

@@ -42,7 +42,7 @@ struct Scope
 
 struct Location
 {
-  std::string path;             // a readable file, or empty
+  std::string path;              // a readable file, or empty
   const uint8_t* data = nullptr; // embedded bytes, or null
   size_t size = 0;
   bool Found() const { return data != nullptr || !path.empty(); }

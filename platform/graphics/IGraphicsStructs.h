@@ -9,11 +9,43 @@
 #include <string>
 #include <vector>
 
-enum class EAlign { Near, Center, Far };
-enum class EVAlign { Top, Middle, Bottom };
-enum class EDirection { Vertical, Horizontal };
-enum class EUIResizerMode { Scale = 0, Size = 1 };
-enum class EBlend { Default = 0, Clobber, SourceOver, SourceIn, SourceOut, SourceAtop, DestOver, DestIn, DestOut, DestAtop, Add, XOR };
+enum class EAlign
+{
+  Near,
+  Center,
+  Far
+};
+enum class EVAlign
+{
+  Top,
+  Middle,
+  Bottom
+};
+enum class EDirection
+{
+  Vertical,
+  Horizontal
+};
+enum class EUIResizerMode
+{
+  Scale = 0,
+  Size = 1
+};
+enum class EBlend
+{
+  Default = 0,
+  Clobber,
+  SourceOver,
+  SourceIn,
+  SourceOut,
+  SourceAtop,
+  DestOver,
+  DestIn,
+  DestOut,
+  DestAtop,
+  Add,
+  XOR
+};
 
 // The default text style (IText) is the plug-in's own: the build passes its
 // font's name and size as PLUG_DEFAULT_FONT and PLUG_DEFAULT_TEXT_SIZE. An
@@ -87,10 +119,9 @@ struct IText
   IText(float size, const IColor& color = DEFAULT_TEXT_FGCOLOR, const char* font = nullptr,
         EAlign align = EAlign::Center, EVAlign valign = EVAlign::Middle, float angle = 0.f,
         const IColor& TEBGColor = DEFAULT_TEXTENTRY_BGCOLOR, const IColor& TEFGColor = DEFAULT_TEXTENTRY_FGCOLOR)
-    : mSize(size), mFGColor(color), mFont(font ? font : DEFAULT_FONT), mAlign(align), mVAlign(valign),
-      mAngle(angle), mTextEntryBGColor(TEBGColor), mTextEntryFGColor(TEFGColor)
-  {
-  }
+      : mSize(size), mFGColor(color), mFont(font ? font : DEFAULT_FONT), mAlign(align), mVAlign(valign), mAngle(angle),
+        mTextEntryBGColor(TEBGColor), mTextEntryFGColor(TEFGColor)
+  {}
 };
 
 struct IRECT
@@ -140,8 +171,8 @@ struct IRECT
   // Widened outwards to whole device pixels at the given logical-to-device scale.
   IRECT GetPixelAligned(float scale) const
   {
-    return IRECT(std::floor(L * scale) / scale, std::floor(T * scale) / scale,
-                 std::ceil(R * scale) / scale, std::ceil(B * scale) / scale);
+    return IRECT(std::floor(L * scale) / scale, std::floor(T * scale) / scale, std::ceil(R * scale) / scale,
+                 std::ceil(B * scale) / scale);
   }
   void PixelAlign(float scale) { *this = GetPixelAligned(scale); }
 };
@@ -194,9 +225,8 @@ struct IMouseMod
 
   constexpr IMouseMod() = default;
   constexpr IMouseMod(bool l, bool r = false, bool s = false, bool c = false, bool a = false)
-    : L(l), R(r), S(s), C(c), A(a)
-  {
-  }
+      : L(l), R(r), S(s), C(c), A(a)
+  {}
 };
 
 // Virtual key codes (the Windows values) used by the text entry and key events.

@@ -20,9 +20,8 @@ double ConstrainNormalized(const IParam* pParam, double value)
 // --- Knob ---------------------------------------------------------------------
 
 IKnobControlBase::IKnobControlBase(const IRECT& bounds, int paramIdx, EDirection direction, double gearing)
-  : IControl(bounds, paramIdx), mDirection(direction), mGearing(gearing)
-{
-}
+    : IControl(bounds, paramIdx), mDirection(direction), mGearing(gearing)
+{}
 
 void IKnobControlBase::OnMouseDown(float x, float y, const IMouseMod& mod)
 {
@@ -70,16 +69,16 @@ void IKnobControlBase::OnMouseWheel(float /*x*/, float /*y*/, const IMouseMod& m
 
 IBKnobControl::IBKnobControl(float x, float y, const IBitmap& bitmap, int paramIdx, EDirection direction,
                              double gearing)
-  : IKnobControlBase(IRECT(x, y, x + float(bitmap.FW()), y + float(bitmap.FH())), paramIdx, direction, gearing),
-    IBitmapBase(bitmap)
+    : IKnobControlBase(IRECT(x, y, x + float(bitmap.FW()), y + float(bitmap.FH())), paramIdx, direction, gearing),
+      IBitmapBase(bitmap)
 {
   AttachIControl(this);
 }
 
 IBKnobControl::IBKnobControl(const IRECT& bounds, const IBitmap& bitmap, int paramIdx, EDirection direction,
                              double gearing)
-  : IKnobControlBase(bounds.GetCentredInside(float(bitmap.FW()), float(bitmap.FH())), paramIdx, direction, gearing),
-    IBitmapBase(bitmap)
+    : IKnobControlBase(bounds.GetCentredInside(float(bitmap.FW()), float(bitmap.FH())), paramIdx, direction, gearing),
+      IBitmapBase(bitmap)
 {
   AttachIControl(this);
 }
@@ -88,9 +87,8 @@ IBKnobControl::IBKnobControl(const IRECT& bounds, const IBitmap& bitmap, int par
 
 ISliderControlBase::ISliderControlBase(const IRECT& bounds, int paramIdx, EDirection direction, double gearing,
                                        float handleSize)
-  : IControl(bounds, paramIdx), mDirection(direction), mHandleSize(handleSize), mGearing(gearing)
-{
-}
+    : IControl(bounds, paramIdx), mDirection(direction), mHandleSize(handleSize), mGearing(gearing)
+{}
 
 void ISliderControlBase::OnResize()
 {
@@ -167,12 +165,11 @@ void ISliderControlBase::OnMouseWheel(float /*x*/, float /*y*/, const IMouseMod&
 
 IBSliderControl::IBSliderControl(float x, float y, float trackLength, const IBitmap& handleBitmap,
                                  const IBitmap& trackBitmap, int paramIdx, EDirection direction, double gearing)
-  : ISliderControlBase(direction == EDirection::Vertical
-                         ? IRECT(x, y, x + float(handleBitmap.W()), y + trackLength)
-                         : IRECT(x, y, x + trackLength, y + float(handleBitmap.H())),
-                       paramIdx, direction, gearing,
-                       float(direction == EDirection::Vertical ? handleBitmap.H() : handleBitmap.W())),
-    IBitmapBase(handleBitmap), mTrackBitmap(trackBitmap)
+    : ISliderControlBase(direction == EDirection::Vertical ? IRECT(x, y, x + float(handleBitmap.W()), y + trackLength)
+                                                           : IRECT(x, y, x + trackLength, y + float(handleBitmap.H())),
+                         paramIdx, direction, gearing,
+                         float(direction == EDirection::Vertical ? handleBitmap.H() : handleBitmap.W())),
+      IBitmapBase(handleBitmap), mTrackBitmap(trackBitmap)
 {
   AttachIControl(this);
 }

@@ -105,8 +105,8 @@ void AverageRows(const uint32_t* a, const uint32_t* b, uint32_t* out, int outWid
     uint32_t v = 0;
     for (int shift = 0; shift < 32; shift += 8)
     {
-      const uint32_t sum = (p[0] >> shift & 0xFF) + (p[1] >> shift & 0xFF) + (p[2] >> shift & 0xFF) +
-                           (p[3] >> shift & 0xFF) + 2;
+      const uint32_t sum =
+        (p[0] >> shift & 0xFF) + (p[1] >> shift & 0xFF) + (p[2] >> shift & 0xFF) + (p[3] >> shift & 0xFF) + 2;
       v |= (sum >> 2) << shift;
     }
     out[x] = v;

@@ -96,7 +96,8 @@ cairo_surface_t* CreateSurface(int width, int height)
     delete pBlock;
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, -1, -1); // the error surface
   }
-  cairo_surface_t* pSurface = cairo_image_surface_create_for_data(pBlock->Data(), CAIRO_FORMAT_ARGB32, width, height, stride);
+  cairo_surface_t* pSurface =
+    cairo_image_surface_create_for_data(pBlock->Data(), CAIRO_FORMAT_ARGB32, width, height, stride);
   if (cairo_surface_set_user_data(pSurface, &kBlockKey, pBlock, DestroyBlock) != CAIRO_STATUS_SUCCESS)
   {
     cairo_surface_destroy(pSurface);

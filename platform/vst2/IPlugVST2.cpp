@@ -44,9 +44,8 @@ float EffectGetParameter(AEffect* pEffect, int32_t index)
 } // namespace
 
 IPlugVST2::IPlugVST2(const InstanceInfo& info, const Config& config)
-: IPlugAPIBase(config, kAPIVST2)
-, IPlugProcessor(config, kAPIVST2)
-, mHostCallback(reinterpret_cast<HostCallback>(info.mVSTHostCallback))
+    : IPlugAPIBase(config, kAPIVST2), IPlugProcessor(config, kAPIVST2),
+      mHostCallback(reinterpret_cast<HostCallback>(info.mVSTHostCallback))
 {
 
   mAEffect.magic = kEffectMagic;
@@ -131,25 +130,16 @@ void IPlugVST2::EndInformHostOfParamChange(int paramIdx)
   if (GetParam(paramIdx)) CallHost(audioMasterEndEdit, paramIdx);
 }
 
-void IPlugVST2::InformHostOfPresetChange()
-{
-  CallHost(audioMasterUpdateDisplay);
-}
+void IPlugVST2::InformHostOfPresetChange() { CallHost(audioMasterUpdateDisplay); }
 
 bool IPlugVST2::EditorResizeFromUI(int viewWidth, int viewHeight)
 {
   return CallHost(audioMasterSizeWindow, viewWidth, viewHeight) != 0;
 }
 
-void IPlugVST2::OnLatencyChanged(int samples)
-{
-  mAEffect.initialDelay = samples;
-}
+void IPlugVST2::OnLatencyChanged(int samples) { mAEffect.initialDelay = samples; }
 
-void IPlugVST2::InformHostOfLatencyChange()
-{
-  CallHost(audioMasterIOChanged);
-}
+void IPlugVST2::InformHostOfLatencyChange() { CallHost(audioMasterIOChanged); }
 
 // ---- processing ------------------------------------------------------------
 
@@ -178,10 +168,7 @@ void IPlugVST2::Process(T** inputs, T** outputs, int32_t nFrames)
   ProcessBuffers(T(0), nFrames);
 }
 
-void IPlugVST2::ProcessFromHost(float** inputs, float** outputs, int32_t nFrames)
-{
-  Process(inputs, outputs, nFrames);
-}
+void IPlugVST2::ProcessFromHost(float** inputs, float** outputs, int32_t nFrames) { Process(inputs, outputs, nFrames); }
 
 void IPlugVST2::ProcessFromHost(double** inputs, double** outputs, int32_t nFrames)
 {

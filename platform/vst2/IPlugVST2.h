@@ -67,7 +67,7 @@ private:
   vst2::AEffect mAEffect{};
   vst2::HostCallback mHostCallback = nullptr;
   vst2::ERect mEditRect{};
-  IByteChunk mChunkOut;  // state handed out by the chunk request, kept until the next one
+  IByteChunk mChunkOut; // state handed out by the chunk request, kept until the next one
   // True once the sample rate, block size or activation has set up the processor.
   std::atomic<bool> mSetUpDone{false};
 };

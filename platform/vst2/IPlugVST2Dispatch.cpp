@@ -31,9 +31,7 @@ void CopyText(void* pDst, const char* pSrc, size_t size)
 std::string ShortName(const std::string& name, size_t maxLength)
 {
   std::string s = name;
-  auto isInnerVowel = [&s](size_t i) {
-    return i > 0 && s[i - 1] != ' ' && std::strchr("aeiou", s[i]) != nullptr;
-  };
+  auto isInnerVowel = [&s](size_t i) { return i > 0 && s[i - 1] != ' ' && std::strchr("aeiou", s[i]) != nullptr; };
   for (size_t i = s.size(); s.size() > maxLength && i-- > 0;)
     if (isInnerVowel(i)) s.erase(i, 1);
   if (s.size() > maxLength) s.resize(maxLength);
@@ -108,8 +106,7 @@ bool IPlugVST2::DispatchParameter(int32_t opcode, int32_t index, intptr_t, void*
       result = 1;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -152,9 +149,7 @@ bool IPlugVST2::DispatchProgram(int32_t opcode, int32_t index, intptr_t value, v
       result = RestorePreset(static_cast<int>(value)) ? 1 : 0;
       return true;
     }
-    case effGetProgram:
-      result = GetCurrentPresetIdx();
-      return true;
+    case effGetProgram: result = GetCurrentPresetIdx(); return true;
     case effSetProgramName:
     {
       if (!ptr) return true;
@@ -175,10 +170,8 @@ bool IPlugVST2::DispatchProgram(int32_t opcode, int32_t index, intptr_t value, v
       result = 1;
       return true;
     case effBeginSetProgram:
-    case effEndSetProgram:
-      return true;
-    default:
-      return false;
+    case effEndSetProgram: return true;
+    default: return false;
   }
 }
 
@@ -186,9 +179,7 @@ bool IPlugVST2::DispatchSetUp(int32_t opcode, int32_t, intptr_t value, void*, fl
 {
   switch (opcode)
   {
-    case effOpen:
-      OnParamReset(kSourceReset);
-      return true;
+    case effOpen: OnParamReset(kSourceReset); return true;
     // Set-up may come on any thread, even while the audio thread processes:
     // it waits for a running block, and blocks meanwhile are silent.
     case effSetSampleRate:
@@ -231,13 +222,9 @@ bool IPlugVST2::DispatchSetUp(int32_t opcode, int32_t, intptr_t value, void*, fl
       result = (value == kVstProcessPrecision32 || value == kVstProcessPrecision64) ? 1 : 0;
       return true;
     case effStartProcess:
-    case effStopProcess:
-      return true;
-    case effGetTailSize:
-      result = GetTailSize();
-      return true;
-    default:
-      return false;
+    case effStopProcess: return true;
+    case effGetTailSize: result = GetTailSize(); return true;
+    default: return false;
   }
 }
 
@@ -278,8 +265,7 @@ bool IPlugVST2::DispatchEditor(int32_t opcode, int32_t, intptr_t, void* ptr, int
       TimerQueue::Tick();
       VST2EditorIdle(*this);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -325,15 +311,9 @@ bool IPlugVST2::DispatchIdentity(int32_t opcode, int32_t index, intptr_t, void* 
       CopyText(ptr, GetProductName(), kProductStringSize);
       result = 1;
       return true;
-    case effGetVendorVersion:
-      result = VST2Version();
-      return true;
-    case effGetVstVersion:
-      result = kVSTVersion;
-      return true;
-    case effIdentify:
-      result = kIdentifyCode;
-      return true;
+    case effGetVendorVersion: result = VST2Version(); return true;
+    case effGetVstVersion: result = kVSTVersion; return true;
+    case effIdentify: result = kIdentifyCode; return true;
     case effCanDo:
     {
       const char* text = static_cast<const char*>(ptr);
@@ -344,8 +324,7 @@ bool IPlugVST2::DispatchIdentity(int32_t opcode, int32_t index, intptr_t, void* 
         result = kCockosYes;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -373,7 +352,6 @@ bool IPlugVST2::DispatchState(int32_t opcode, int32_t, intptr_t value, void* ptr
       result = 1;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }

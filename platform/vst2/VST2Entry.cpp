@@ -49,16 +49,10 @@ vst2::AEffect* CreateEffect(vst2::HostCallback hostCallback)
 }
 } // namespace
 
-VST2_EXPORT vst2::AEffect* VSTPluginMain(vst2::HostCallback hostCallback)
-{
-  return CreateEffect(hostCallback);
-}
+VST2_EXPORT vst2::AEffect* VSTPluginMain(vst2::HostCallback hostCallback) { return CreateEffect(hostCallback); }
 
 #ifndef _WIN32
 // Older Linux hosts look the entry up under this name (on Windows: "main",
 // which the .def file gives as a second name of VSTPluginMain).
-VST2_EXPORT vst2::AEffect* main_plugin(vst2::HostCallback hostCallback)
-{
-  return CreateEffect(hostCallback);
-}
+VST2_EXPORT vst2::AEffect* main_plugin(vst2::HostCallback hostCallback) { return CreateEffect(hostCallback); }
 #endif

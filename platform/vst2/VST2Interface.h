@@ -12,7 +12,8 @@ namespace vst2
 struct AEffect;
 
 using HostCallback = intptr_t (*)(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
-using DispatcherProc = intptr_t (*)(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+using DispatcherProc = intptr_t (*)(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                    float opt);
 using ProcessProc = void (*)(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames);
 using ProcessDoubleProc = void (*)(AEffect* effect, double** inputs, double** outputs, int32_t sampleFrames);
 using SetParameterProc = void (*)(AEffect* effect, int32_t index, float parameter);
@@ -33,7 +34,7 @@ struct AEffect
 {
   int32_t magic;
   DispatcherProc dispatcher;
-  ProcessProc process;                 // accumulating process (obsolete)
+  ProcessProc process; // accumulating process (obsolete)
   SetParameterProc setParameter;
   GetParameterProc getParameter;
   int32_t numPrograms;
@@ -47,8 +48,8 @@ struct AEffect
   int32_t realQualities;
   int32_t offQualities;
   float ioRatio;
-  void* object;                        // the plug-in's own pointer
-  void* user;                          // the host's own pointer
+  void* object; // the plug-in's own pointer
+  void* user;   // the host's own pointer
   int32_t uniqueID;
   int32_t version;
   ProcessProc processReplacing;
@@ -165,7 +166,7 @@ enum ProcessPrecision : int32_t
 // Text limits, as buffer sizes including the terminating zero. Hosts provide
 // at least these; longer texts are cut.
 constexpr size_t kParamNameSize = 32;
-constexpr size_t kParamShortTextSize = 9;   // label and display: 8 characters
+constexpr size_t kParamShortTextSize = 9; // label and display: 8 characters
 constexpr size_t kProgramNameSize = 24;
 constexpr size_t kEffectNameSize = 32;
 constexpr size_t kVendorStringSize = 64;
@@ -185,7 +186,7 @@ struct ERect
 enum PinFlags : int32_t
 {
   kVstPinIsActive = 1 << 0,
-  kVstPinIsStereo = 1 << 1,  // first channel of a stereo pair
+  kVstPinIsStereo = 1 << 1, // first channel of a stereo pair
   kVstPinUseSpeaker = 1 << 2
 };
 

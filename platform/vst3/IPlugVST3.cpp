@@ -12,9 +12,8 @@
 using namespace vst3;
 
 IPlugVST3::IPlugVST3(const InstanceInfo&, const Config& config)
-: IPlugAPIBase(config, kAPIVST3)
-, IPlugProcessor(config, kAPIVST3)
-, mControllerValues(new std::atomic<double>[static_cast<size_t>(config.nParams > 0 ? config.nParams : 0) + 2])
+    : IPlugAPIBase(config, kAPIVST3), IPlugProcessor(config, kAPIVST3),
+      mControllerValues(new std::atomic<double>[static_cast<size_t>(config.nParams > 0 ? config.nParams : 0) + 2])
 {
   for (int i = 0; i < NParams() + 2; ++i) mControllerValues[i].store(0.0, std::memory_order_relaxed);
 
@@ -58,10 +57,7 @@ tresult IPlugVST3::queryInterface(const TUID iid, void** obj)
   return kResultOk;
 }
 
-uint32 IPlugVST3::addRef()
-{
-  return mRefCount.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+uint32 IPlugVST3::addRef() { return mRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 uint32 IPlugVST3::release()
 {
@@ -106,10 +102,7 @@ tresult IPlugVST3::getControllerClassId(TUID classId)
   return kResultFalse;
 }
 
-tresult IPlugVST3::setIoMode(IoMode)
-{
-  return kResultOk;
-}
+tresult IPlugVST3::setIoMode(IoMode) { return kResultOk; }
 
 int32 IPlugVST3::getBusCount(MediaType type, BusDirection dir)
 {
@@ -129,10 +122,7 @@ tresult IPlugVST3::getBusInfo(MediaType type, BusDirection dir, int32 index, Bus
   return kResultOk;
 }
 
-tresult IPlugVST3::getRoutingInfo(RoutingInfo&, RoutingInfo&)
-{
-  return kNotImplemented;
-}
+tresult IPlugVST3::getRoutingInfo(RoutingInfo&, RoutingInfo&) { return kNotImplemented; }
 
 tresult IPlugVST3::activateBus(MediaType type, BusDirection dir, int32 index, TBool)
 {
@@ -178,15 +168,9 @@ tresult IPlugVST3::canProcessSampleSize(int32 symbolicSampleSize)
   return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultTrue : kResultFalse;
 }
 
-uint32 IPlugVST3::getLatencySamples()
-{
-  return static_cast<uint32>(GetLatency());
-}
+uint32 IPlugVST3::getLatencySamples() { return static_cast<uint32>(GetLatency()); }
 
-uint32 IPlugVST3::getTailSamples()
-{
-  return static_cast<uint32>(GetTailSize());
-}
+uint32 IPlugVST3::getTailSamples() { return static_cast<uint32>(GetTailSize()); }
 
 tresult IPlugVST3::setupProcessing(ProcessSetup& setup)
 {
@@ -215,4 +199,3 @@ void IPlugVST3::InformHostOfLatencyChange()
 {
   if (mComponentHandler) mComponentHandler->restartComponent(kLatencyChanged);
 }
-

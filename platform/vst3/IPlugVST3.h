@@ -94,8 +94,7 @@ public:
   // ---- IAudioProcessor ----------------------------------------------------
   vst3::tresult setBusArrangements(vst3::SpeakerArrangement* inputs, vst3::int32 numIns,
                                    vst3::SpeakerArrangement* outputs, vst3::int32 numOuts) override;
-  vst3::tresult getBusArrangement(vst3::BusDirection dir, vst3::int32 index,
-                                  vst3::SpeakerArrangement& arr) override;
+  vst3::tresult getBusArrangement(vst3::BusDirection dir, vst3::int32 index, vst3::SpeakerArrangement& arr) override;
   vst3::tresult canProcessSampleSize(vst3::int32 symbolicSampleSize) override;
   vst3::uint32 getLatencySamples() override;
   vst3::tresult setupProcessing(vst3::ProcessSetup& setup) override;
@@ -125,8 +124,7 @@ public:
   vst3::tresult getUnitInfo(vst3::int32 unitIndex, vst3::UnitInfo& info) override;
   vst3::int32 getProgramListCount() override;
   vst3::tresult getProgramListInfo(vst3::int32 listIndex, vst3::ProgramListInfo& info) override;
-  vst3::tresult getProgramName(vst3::ProgramListID listId, vst3::int32 programIndex,
-                               vst3::String128 name) override;
+  vst3::tresult getProgramName(vst3::ProgramListID listId, vst3::int32 programIndex, vst3::String128 name) override;
   vst3::tresult getProgramInfo(vst3::ProgramListID listId, vst3::int32 programIndex, vst3::CString attributeId,
                                vst3::String128 attributeValue) override;
   vst3::tresult hasProgramPitchNames(vst3::ProgramListID listId, vst3::int32 programIndex) override;
@@ -134,10 +132,9 @@ public:
                                     vst3::String128 name) override;
   vst3::UnitID getSelectedUnit() override;
   vst3::tresult selectUnit(vst3::UnitID unitId) override;
-  vst3::tresult getUnitByBus(vst3::MediaType type, vst3::BusDirection dir, vst3::int32 busIndex,
-                             vst3::int32 channel, vst3::UnitID& unitId) override;
-  vst3::tresult setUnitProgramData(vst3::int32 listOrUnitId, vst3::int32 programIndex,
-                                   vst3::IBStream* data) override;
+  vst3::tresult getUnitByBus(vst3::MediaType type, vst3::BusDirection dir, vst3::int32 busIndex, vst3::int32 channel,
+                             vst3::UnitID& unitId) override;
+  vst3::tresult setUnitProgramData(vst3::int32 listOrUnitId, vst3::int32 programIndex, vst3::IBStream* data) override;
 
   // ---- platform side ------------------------------------------------------------
   void BeginInformHostOfParamChange(int paramIdx) override;

@@ -80,10 +80,7 @@ tresult IPlugVST3::setComponentState(IBStream*)
 tresult IPlugVST3::SetControllerState(IBStream*) { return kResultOk; }
 tresult IPlugVST3::GetControllerState(IBStream*) { return kResultOk; }
 
-int32 IPlugVST3::getParameterCount()
-{
-  return NParams() + 2;
-}
+int32 IPlugVST3::getParameterCount() { return NParams() + 2; }
 
 tresult IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo& info)
 {
@@ -200,10 +197,7 @@ ParamValue IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plainValue)
   return plainValue;
 }
 
-ParamValue IPlugVST3::getParamNormalized(ParamID id)
-{
-  return GetControllerValue(id);
-}
+ParamValue IPlugVST3::getParamNormalized(ParamID id) { return GetControllerValue(id); }
 
 tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value)
 {
@@ -272,10 +266,7 @@ void IPlugVST3::EndInformHostOfParamChange(int paramIdx)
 
 // ---- IUnitInfo: one root unit, one program list ----------------------------------------------
 
-int32 IPlugVST3::getUnitCount()
-{
-  return 1;
-}
+int32 IPlugVST3::getUnitCount() { return 1; }
 
 tresult IPlugVST3::getUnitInfo(int32 unitIndex, UnitInfo& info)
 {
@@ -288,10 +279,7 @@ tresult IPlugVST3::getUnitInfo(int32 unitIndex, UnitInfo& info)
   return kResultOk;
 }
 
-int32 IPlugVST3::getProgramListCount()
-{
-  return NPresets() > 0 ? 1 : 0;
-}
+int32 IPlugVST3::getProgramListCount() { return NPresets() > 0 ? 1 : 0; }
 
 tresult IPlugVST3::getProgramListInfo(int32 listIndex, ProgramListInfo& info)
 {
@@ -305,36 +293,20 @@ tresult IPlugVST3::getProgramListInfo(int32 listIndex, ProgramListInfo& info)
 
 tresult IPlugVST3::getProgramName(ProgramListID listId, int32 programIndex, String128 name)
 {
-  if (listId != kVST3PresetListID || programIndex < 0 || programIndex >= NPresets() || !name)
-    return kInvalidArgument;
+  if (listId != kVST3PresetListID || programIndex < 0 || programIndex >= NPresets() || !name) return kInvalidArgument;
   Utf8ToUtf16(GetPresetName(programIndex), name, kStringSize);
   return kResultOk;
 }
 
-tresult IPlugVST3::getProgramInfo(ProgramListID, int32, CString, String128)
-{
-  return kNotImplemented;
-}
+tresult IPlugVST3::getProgramInfo(ProgramListID, int32, CString, String128) { return kNotImplemented; }
 
-tresult IPlugVST3::hasProgramPitchNames(ProgramListID, int32)
-{
-  return kResultFalse;
-}
+tresult IPlugVST3::hasProgramPitchNames(ProgramListID, int32) { return kResultFalse; }
 
-tresult IPlugVST3::getProgramPitchName(ProgramListID, int32, int16, String128)
-{
-  return kResultFalse;
-}
+tresult IPlugVST3::getProgramPitchName(ProgramListID, int32, int16, String128) { return kResultFalse; }
 
-UnitID IPlugVST3::getSelectedUnit()
-{
-  return kRootUnitId;
-}
+UnitID IPlugVST3::getSelectedUnit() { return kRootUnitId; }
 
-tresult IPlugVST3::selectUnit(UnitID unitId)
-{
-  return unitId == kRootUnitId ? kResultOk : kInvalidArgument;
-}
+tresult IPlugVST3::selectUnit(UnitID unitId) { return unitId == kRootUnitId ? kResultOk : kInvalidArgument; }
 
 tresult IPlugVST3::getUnitByBus(MediaType type, BusDirection, int32 busIndex, int32, UnitID& unitId)
 {
@@ -343,7 +315,4 @@ tresult IPlugVST3::getUnitByBus(MediaType type, BusDirection, int32 busIndex, in
   return kResultOk;
 }
 
-tresult IPlugVST3::setUnitProgramData(int32, int32, IBStream*)
-{
-  return kNotImplemented;
-}
+tresult IPlugVST3::setUnitProgramData(int32, int32, IBStream*) { return kNotImplemented; }

@@ -129,8 +129,8 @@ struct IParameterChanges : FUnknown
   virtual IParamValueQueue* addParameterData(const ParamID& id, int32& index) = 0;
 };
 
-struct IEventList;      // never dereferenced: the plug-in takes no events
-struct ProcessContext;  // transport information, not used
+struct IEventList;     // never dereferenced: the plug-in takes no events
+struct ProcessContext; // transport information, not used
 
 struct ProcessData
 {

@@ -51,10 +51,9 @@ struct Uid
 
   static constexpr Uid Make(uint32 l1, uint32 l2, uint32 l3, uint32 l4)
   {
-    return Uid{{uint8(l1 >> 24), uint8(l1 >> 16), uint8(l1 >> 8), uint8(l1),
-                uint8(l2 >> 24), uint8(l2 >> 16), uint8(l2 >> 8), uint8(l2),
-                uint8(l3 >> 24), uint8(l3 >> 16), uint8(l3 >> 8), uint8(l3),
-                uint8(l4 >> 24), uint8(l4 >> 16), uint8(l4 >> 8), uint8(l4)}};
+    return Uid{{uint8(l1 >> 24), uint8(l1 >> 16), uint8(l1 >> 8), uint8(l1), uint8(l2 >> 24), uint8(l2 >> 16),
+                uint8(l2 >> 8), uint8(l2), uint8(l3 >> 24), uint8(l3 >> 16), uint8(l3 >> 8), uint8(l3), uint8(l4 >> 24),
+                uint8(l4 >> 16), uint8(l4 >> 8), uint8(l4)}};
   }
   bool Equals(const void* other) const { return other && std::memcmp(bytes, other, 16) == 0; }
   const char* Data() const { return reinterpret_cast<const char*>(bytes); }

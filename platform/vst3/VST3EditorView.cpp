@@ -45,7 +45,8 @@ void AddBundleResourcePath(const std::string& bundleID)
       path.erase(slash);
     }
     path += "/Resources";
-    struct stat st{};
+    struct stat st
+    {};
     if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     if (bundleID.empty())
       IGraphicsResources::AddSearchPath(path);

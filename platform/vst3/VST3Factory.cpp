@@ -156,12 +156,6 @@ VST3_EXPORT IPluginFactory* GetPluginFactory()
   return &sFactory;
 }
 
-VST3_EXPORT bool ModuleEntry(void*)
-{
-  return InitModule();
-}
+VST3_EXPORT bool ModuleEntry(void*) { return InitModule(); }
 
-VST3_EXPORT bool ModuleExit()
-{
-  return DeinitModule();
-}
+VST3_EXPORT bool ModuleExit() { return DeinitModule(); }

@@ -51,16 +51,25 @@ inline std::string Utf16ToUtf8(const char16* src, int n = 1 << 20)
       cp = 0x10000 + ((cp - 0xD800) << 10) + (src[++i] - 0xDC00);
     else if (cp >= 0xD800 && cp < 0xE000)
       cp = 0xFFFD; // lone surrogate
-    if (cp < 0x80) out += char(cp);
-    else if (cp < 0x800) { out += char(0xC0 | (cp >> 6)); out += char(0x80 | (cp & 0x3F)); }
+    if (cp < 0x80)
+      out += char(cp);
+    else if (cp < 0x800)
+    {
+      out += char(0xC0 | (cp >> 6));
+      out += char(0x80 | (cp & 0x3F));
+    }
     else if (cp < 0x10000)
     {
-      out += char(0xE0 | (cp >> 12)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F));
+      out += char(0xE0 | (cp >> 12));
+      out += char(0x80 | ((cp >> 6) & 0x3F));
+      out += char(0x80 | (cp & 0x3F));
     }
     else
     {
-      out += char(0xF0 | (cp >> 18)); out += char(0x80 | ((cp >> 12) & 0x3F));
-      out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F));
+      out += char(0xF0 | (cp >> 18));
+      out += char(0x80 | ((cp >> 12) & 0x3F));
+      out += char(0x80 | ((cp >> 6) & 0x3F));
+      out += char(0x80 | (cp & 0x3F));
     }
   }
   return out;
@@ -81,23 +90,20 @@ inline SpeakerArrangement SpeakerArrForChannels(int nChannels)
 {
   switch (nChannels)
   {
-    case 1: return 0x80000;         // M
-    case 2: return 0x3;             // L R
-    case 3: return 0x7;             // L R C
-    case 4: return 0xF00000;        // ACN 0-3
-    case 5: return 0x37;            // L R C Ls Rs
-    case 6: return 0x3F;            // L R C Lfe Ls Rs
-    case 7: return 0xF7;            // L R C Ls Rs Lc Rc
-    case 8: return 0x63F;           // L R C Lfe Ls Rs Sl Sr
-    case 9: return 0x7C000F00000;   // ACN 0-8
-    case 10: return 0x300063F;      // 7.1.2
-    case 12: return 0x2D63F;        // 7.1.4
+    case 1: return 0x80000;       // M
+    case 2: return 0x3;           // L R
+    case 3: return 0x7;           // L R C
+    case 4: return 0xF00000;      // ACN 0-3
+    case 5: return 0x37;          // L R C Ls Rs
+    case 6: return 0x3F;          // L R C Lfe Ls Rs
+    case 7: return 0xF7;          // L R C Ls Rs Lc Rc
+    case 8: return 0x63F;         // L R C Lfe Ls Rs Sl Sr
+    case 9: return 0x7C000F00000; // ACN 0-8
+    case 10: return 0x300063F;    // 7.1.2
+    case 12: return 0x2D63F;      // 7.1.4
     default: return 0;
   }
 }
 
-inline int SpeakerCount(SpeakerArrangement arr)
-{
-  return __builtin_popcountll(arr);
-}
+inline int SpeakerCount(SpeakerArrangement arr) { return __builtin_popcountll(arr); }
 } // namespace vst3

@@ -35,9 +35,8 @@ const Rgba kGreyCap = Hex(0x5A5F66);
 } // namespace pal
 
 Canvas::Canvas(int storedW, int storedH)
-  : mW(storedW), mH(storedH),
-    mSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, storedW, storedH)),
-    mCr(cairo_create(mSurface))
+    : mW(storedW), mH(storedH), mSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, storedW, storedH)),
+      mCr(cairo_create(mSurface))
 {
   cairo_scale(mCr, 2.0, 2.0);
 }
@@ -75,8 +74,8 @@ bool Canvas::WritePNG(const std::string& path) const
     return false;
   }
   png_init_io(png, fp);
-  png_set_IHDR(png, info, mW, mH, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, mW, mH, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   // Fast to inflate (the editor decodes the strips as it opens) and barely
   // larger: most rows repeat their neighbours exactly.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
@@ -228,8 +227,8 @@ double TextWidth(cairo_t* cr, const std::string& utf8, double size, double track
   return w;
 }
 
-double Text(cairo_t* cr, const std::string& utf8, double x, double y, double size, EAlign align,
-            const Rgba& colour, double tracking)
+double Text(cairo_t* cr, const std::string& utf8, double x, double y, double size, EAlign align, const Rgba& colour,
+            double tracking)
 {
   const double w = TextWidth(cr, utf8, size, tracking);
   double left = x;

@@ -22,12 +22,12 @@ Rgba Mix(const Rgba& a, const Rgba& b, double t);
 // The palette shared by all images.
 namespace pal
 {
-extern const Rgba kText;       // headings and labels
-extern const Rgba kTextDim;    // scale marks
-extern const Rgba kBlue;       // the accent: meters, lit switches, knob arcs
+extern const Rgba kText;    // headings and labels
+extern const Rgba kTextDim; // scale marks
+extern const Rgba kBlue;    // the accent: meters, lit switches, knob arcs
 extern const Rgba kBlueLight;
 extern const Rgba kRed;
-extern const Rgba kGreyCap;    // unlit switch caps
+extern const Rgba kGreyCap; // unlit switch caps
 } // namespace pal
 
 class Canvas
@@ -75,8 +75,8 @@ enum class EAlign
 
 // Draws text with its baseline at y; tracking adds space between letters
 // (logical pixels). Returns the width drawn.
-double Text(cairo_t* cr, const std::string& utf8, double x, double y, double size, EAlign align,
-            const Rgba& colour, double tracking = 0.0);
+double Text(cairo_t* cr, const std::string& utf8, double x, double y, double size, EAlign align, const Rgba& colour,
+            double tracking = 0.0);
 double TextWidth(cairo_t* cr, const std::string& utf8, double size, double tracking = 0.0);
 // U+2212 where the font has it, else '-'.
 std::string Minus();

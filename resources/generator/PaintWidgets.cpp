@@ -61,7 +61,8 @@ void Cap(cairo_t* cr, double x, double y, double w, double h, double r, bool lit
   if (lit)
   {
     // Inner glow from the centre.
-    cairo_pattern_t* glow = cairo_pattern_create_radial(cx + cw / 2, cy + ch / 2, 0, cx + cw / 2, cy + ch / 2, cw * 0.6);
+    cairo_pattern_t* glow =
+      cairo_pattern_create_radial(cx + cw / 2, cy + ch / 2, 0, cx + cw / 2, cy + ch / 2, cw * 0.6);
     const Rgba hot = Mix(litColour, Hex(0xFFFFFF), 0.45);
     cairo_pattern_add_color_stop_rgba(glow, 0, hot.r, hot.g, hot.b, 0.45);
     cairo_pattern_add_color_stop_rgba(glow, 1, hot.r, hot.g, hot.b, 0.0);
@@ -174,8 +175,7 @@ void PaintSquareButton(Canvas& c, const Rgba& lit, const char* const labels[2])
     if (labels)
     {
       const double size = w * 0.55;
-      Text(cr, labels[i], w / 2, w / 2 + size * 0.36, size, EAlign::Centre,
-           i == 1 ? Hex(0xFFFFFF) : Hex(0xD0D4DA));
+      Text(cr, labels[i], w / 2, w / 2 + size * 0.36, size, EAlign::Centre, i == 1 ? Hex(0xFFFFFF) : Hex(0xD0D4DA));
     }
   });
 }

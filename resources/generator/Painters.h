@@ -27,11 +27,11 @@ void ForEachFrame(Canvas& c, int frames, F paint)
 
 void PaintBackground(Canvas& c);
 
-void PaintAttnMeter(Canvas& c);  // 101 frames
-void PaintPeakMeter(Canvas& c);  // 101 frames
-void PaintBlueLED(Canvas& c);    // 2 frames
+void PaintAttnMeter(Canvas& c);                                                            // 101 frames
+void PaintPeakMeter(Canvas& c);                                                            // 101 frames
+void PaintBlueLED(Canvas& c);                                                              // 2 frames
 void PaintSquareButton(Canvas& c, const Rgba& lit, const char* const labels[2] = nullptr); // 2 frames
-void PaintRoundButton(Canvas& c, const Rgba& lit); // 2 frames
+void PaintRoundButton(Canvas& c, const Rgba& lit);                                         // 2 frames
 void PaintSliderHandle(Canvas& c);
 void PaintSliderTrack(Canvas& c);
 

@@ -92,8 +92,8 @@ int main(int argc, char** argv)
     }
     if (spec.height % spec.frames != 0)
     {
-      std::fprintf(stderr, "halvorine-artwork: %s: height %d is not a multiple of %d frames\n", spec.name,
-                   spec.height, spec.frames);
+      std::fprintf(stderr, "halvorine-artwork: %s: height %d is not a multiple of %d frames\n", spec.name, spec.height,
+                   spec.frames);
       ++failures;
       continue;
     }

@@ -176,11 +176,9 @@ TEST_F(AAXAdapter, HostValuesAreClampedAndNaNIgnored)
     double value;
   };
   const Case cases[] = {
-    {"1", 0.25, 0.25, -5.0},
-    {"1", std::numeric_limits<double>::quiet_NaN(), 0.25, -5.0},
-    {"1", 7.0, 1.0, 10.0},
-    {"1", -7.0, 0.0, -10.0},
-    {"2", 0.6, 0.6, 1.0},  // the host's view keeps what it set; the switch snaps
+    {"1", 0.25, 0.25, -5.0}, {"1", std::numeric_limits<double>::quiet_NaN(), 0.25, -5.0},
+    {"1", 7.0, 1.0, 10.0},   {"1", -7.0, 0.0, -10.0},
+    {"2", 0.6, 0.6, 1.0}, // the host's view keeps what it set; the switch snaps
   };
   for (const Case& c : cases)
   {

@@ -19,13 +19,19 @@ class FailingRecord : public DescriptionRecord
 {
 public:
   FailingRecord(Step kind, int nth) : mKind(kind), mNth(nth) {}
-  int32_t AddEffectName(const std::string& n) override { return Fail(kEffectName, DescriptionRecord::AddEffectName(n)); }
+  int32_t AddEffectName(const std::string& n) override
+  {
+    return Fail(kEffectName, DescriptionRecord::AddEffectName(n));
+  }
   int32_t AddCategory(uint32_t c) override { return Fail(kCategory, DescriptionRecord::AddCategory(c)); }
   int32_t AddComponent(const ComponentDescription& c) override
   {
     return Fail(kComponent, DescriptionRecord::AddComponent(c));
   }
-  int32_t AddProcPtr(EProcPtrID id, CreateProc p) override { return Fail(kProcPtr, DescriptionRecord::AddProcPtr(id, p)); }
+  int32_t AddProcPtr(EProcPtrID id, CreateProc p) override
+  {
+    return Fail(kProcPtr, DescriptionRecord::AddProcPtr(id, p));
+  }
   int32_t AddEffect(const std::string& id) override { return Fail(kEffect, DescriptionRecord::AddEffect(id)); }
   int32_t SetManufacturerName(const std::string& n) override
   {
@@ -112,8 +118,8 @@ TEST(AAXDescription, EffectAddedOnlyWhenEveryEarlierStepSucceeded)
     bool effectAdded;
   };
   const Case cases[] = {
-    {Step::kEffectName, 1, false}, {Step::kEffectName, 2, false}, {Step::kCategory, 1, false},
-    {Step::kComponent, 5, false},  {Step::kComponent, 12, false}, {Step::kProcPtr, 2, false},
+    {Step::kEffectName, 1, false}, {Step::kEffectName, 2, false},      {Step::kCategory, 1, false},
+    {Step::kComponent, 5, false},  {Step::kComponent, 12, false},      {Step::kProcPtr, 2, false},
     {Step::kEffect, 1, true},      {Step::kManufacturerName, 1, true},
   };
   for (const Case& c : cases)

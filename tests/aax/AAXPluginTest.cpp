@@ -76,9 +76,9 @@ TEST_F(AAXPlugin, ChunkDataFollowsTheHeader)
 TEST_F(AAXPlugin, RestoreSetsValuesHostViewAndChangeCount)
 {
   std::vector<double> values(54, 0.0);
-  values[0] = -6.0;  // Ceiling
-  values[2] = 0.5;   // Release below its range: 1.0
-  values[5] = 0.6;   // Bypass snaps to 1
+  values[0] = -6.0; // Ceiling
+  values[2] = 0.5;  // Release below its range: 1.0
+  values[5] = 0.6;  // Bypass snaps to 1
   ChunkRecord record(432);
   record.SetValues(values);
 

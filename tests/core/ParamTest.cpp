@@ -70,10 +70,9 @@ struct SetCase
 TEST_F(CoreParamTest, SetSnapsSteppedAndClamps)
 {
   const SetCase cases[] = {
-    {kTestCeiling, 5.0, 0.0},     {kTestCeiling, -30.0, -25.0}, {kTestCeiling, -2.04, -2.04},
-    {kTestRelease, 0.5, 1.0},     {kTestRelease, 250.0, 100.0}, {kTestMode, 0.6, 1.0},
-    {kTestMode, 0.4, 0.0},        {kTestMode, 0.5, 1.0},        {kTestMode, -3.0, 0.0},
-    {kTestMode, 7.0, 1.0},        {kTestChoice, 1.49, 1.0},     {kTestChoice, 2.5, 2.0},
+    {kTestCeiling, 5.0, 0.0},     {kTestCeiling, -30.0, -25.0}, {kTestCeiling, -2.04, -2.04}, {kTestRelease, 0.5, 1.0},
+    {kTestRelease, 250.0, 100.0}, {kTestMode, 0.6, 1.0},        {kTestMode, 0.4, 0.0},        {kTestMode, 0.5, 1.0},
+    {kTestMode, -3.0, 0.0},       {kTestMode, 7.0, 1.0},        {kTestChoice, 1.49, 1.0},     {kTestChoice, 2.5, 2.0},
     {kTestChoice, -0.5, 0.0},     {kTestGain, -0.0, 0.0},
   };
   for (const SetCase& c : cases)
@@ -86,8 +85,8 @@ TEST_F(CoreParamTest, SetSnapsSteppedAndClamps)
 TEST_F(CoreParamTest, SetNormalizedShapesSnapsAndClamps)
 {
   const SetCase cases[] = {
-    {kTestMode, 0.3, 0.0},  {kTestMode, 0.7, 1.0},     {kTestChoice, 0.5, 1.0}, {kTestChoice, 0.8, 2.0},
-    {kTestGain, 1.5, 20.0}, {kTestGain, -0.2, -10.0},  {kTestGain, 0.5, 5.0},
+    {kTestMode, 0.3, 0.0},  {kTestMode, 0.7, 1.0},    {kTestChoice, 0.5, 1.0}, {kTestChoice, 0.8, 2.0},
+    {kTestGain, 1.5, 20.0}, {kTestGain, -0.2, -10.0}, {kTestGain, 0.5, 5.0},
   };
   for (const SetCase& c : cases)
   {
@@ -126,18 +125,19 @@ struct DisplayCase
 TEST_F(CoreParamTest, DisplayTexts)
 {
   const DisplayCase cases[] = {
-    {kTestCeiling, -2.0, true, "-2.0 dB"}, {kTestCeiling, -2.0, false, "-2.0"},
-    {kTestRelease, 5.0, true, "5.0"},      {kTestCeiling, -0.0, true, "0.0 dB"},
-    {kTestGain, -0.04, true, "0.0 dB"},    {kTestGain, 12.345, true, "12.3 dB"},
-    {kTestGain, 0.05, false, "0.1"},       {kTestMode, 0.0, true, "Process"},
-    {kTestMode, 1.0, true, "Bypass"},      {kTestChoice, 2.0, false, "High"},
+    {kTestCeiling, -2.0, true, "-2.0 dB"}, {kTestCeiling, -2.0, false, "-2.0"}, {kTestRelease, 5.0, true, "5.0"},
+    {kTestCeiling, -0.0, true, "0.0 dB"},  {kTestGain, -0.04, true, "0.0 dB"},  {kTestGain, 12.345, true, "12.3 dB"},
+    {kTestGain, 0.05, false, "0.1"},       {kTestMode, 0.0, true, "Process"},   {kTestMode, 1.0, true, "Bypass"},
+    {kTestChoice, 2.0, false, "High"},
   };
   for (const DisplayCase& c : cases)
   {
     P(c.param).SetRaw(c.value);
     std::string display;
-    if (c.withLabel) P(c.param).GetDisplayWithLabel(display);
-    else P(c.param).GetDisplay(display);
+    if (c.withLabel)
+      P(c.param).GetDisplayWithLabel(display);
+    else
+      P(c.param).GetDisplay(display);
     EXPECT_EQ(display, c.expected) << "param " << c.param << " value " << c.value;
   }
 }
@@ -176,12 +176,12 @@ TEST_F(CoreParamTest, StringToValue)
 {
   // Current values: Ceiling -2, Release 5, Mode 0, Choice 1.
   const ParseCase cases[] = {
-    {kTestCeiling, "-3.5", -3.5},   {kTestCeiling, " -3.5 dB", -3.5}, {kTestCeiling, "7", 0.0},
-    {kTestCeiling, "junk", -2.0},   {kTestCeiling, "", -2.0},         {kTestCeiling, "-3.5 volts", -2.0},
-    {kTestRelease, "nan", 5.0},     {kTestRelease, "inf", 5.0},       {kTestRelease, "1e400", 5.0},
-    {kTestRelease, "0.2", 1.0},     {kTestMode, "Bypass", 1.0},       {kTestMode, "bypass", 1.0},
-    {kTestMode, "1", 1.0},          {kTestMode, "0.7", 1.0},          {kTestMode, "Maybe", 0.0},
-    {kTestChoice, "High", 2.0},     {kTestChoice, "Low", 0.0},
+    {kTestCeiling, "-3.5", -3.5}, {kTestCeiling, " -3.5 dB", -3.5}, {kTestCeiling, "7", 0.0},
+    {kTestCeiling, "junk", -2.0}, {kTestCeiling, "", -2.0},         {kTestCeiling, "-3.5 volts", -2.0},
+    {kTestRelease, "nan", 5.0},   {kTestRelease, "inf", 5.0},       {kTestRelease, "1e400", 5.0},
+    {kTestRelease, "0.2", 1.0},   {kTestMode, "Bypass", 1.0},       {kTestMode, "bypass", 1.0},
+    {kTestMode, "1", 1.0},        {kTestMode, "0.7", 1.0},          {kTestMode, "Maybe", 0.0},
+    {kTestChoice, "High", 2.0},   {kTestChoice, "Low", 0.0},
   };
   for (const ParseCase& c : cases)
     EXPECT_EQ(P(c.param).StringToValue(c.text), c.expected) << "param " << c.param << " text '" << c.text << "'";

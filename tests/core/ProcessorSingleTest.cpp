@@ -106,8 +106,10 @@ TEST(CoreProcessorSingleTest, FallsBackToTheDoublePath)
       fin.mData[2][i] = 0.1f * static_cast<float>(i);
       din.mData[2][i] = static_cast<double>(fin.mData[2][i]);
     }
-    if (k.doubleInput) Attach(plug, din, out);
-    else Attach(plug, fin, out);
+    if (k.doubleInput)
+      Attach(plug, din, out);
+    else
+      Attach(plug, fin, out);
     plug.ProcessBuffers(0.f, k.nFrames);
     EXPECT_EQ(plug.mBlockSizes, k.doubleSizes);
     EXPECT_TRUE(plug.mSingleSizes.empty());

@@ -47,7 +47,7 @@ TEST(CoreProcessorTest, UnsuppliedChannelsGetZeroedScratch)
 
   plug.mScribbleOnScratch = true;
   plug.ProcessBuffers(0.0, 32);
-  EXPECT_EQ(plug.mInPtrs[0], in.mPtrs[0]);  // double host buffers are used directly
+  EXPECT_EQ(plug.mInPtrs[0], in.mPtrs[0]); // double host buffers are used directly
   EXPECT_EQ(plug.mOutPtrs[1], out.mPtrs[1]);
   for (int c = 2; c < kMaxNChannels; ++c)
   {
@@ -183,8 +183,10 @@ int BypassImpulseDelay(GainPlug& plug, int blockLen, bool inPlace)
     if (dst.mData[1][i] != T(0))
     {
       EXPECT_EQ(dst.mData[1][i], T(0.75));
-      if (found < 0) found = i;
-      else ADD_FAILURE() << "second nonzero sample at " << i;
+      if (found < 0)
+        found = i;
+      else
+        ADD_FAILURE() << "second nonzero sample at " << i;
     }
     EXPECT_EQ(dst.mData[0][i], T(0)) << i;
   }

@@ -196,7 +196,8 @@ TEST_F(CoreStateTest, RestorePresetRecallsItsStateAndInformsTheEditor)
   EXPECT_EQ(mPlug.mRestoreStateCalls, 1);
   // The recall sweep comes first, then the editor is told every value.
   std::vector<std::string> expected = ResetEvents(kSourcePresetRecall);
-  for (int i = 0; i < kNumTestParams; ++i) expected.push_back("U" + std::to_string(i) + ":" + std::to_string(kSourceDelegate));
+  for (int i = 0; i < kNumTestParams; ++i)
+    expected.push_back("U" + std::to_string(i) + ":" + std::to_string(kSourceDelegate));
   EXPECT_EQ(mPlug.mEvents, expected);
 }
 

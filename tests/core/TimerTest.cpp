@@ -46,7 +46,12 @@ TEST(CoreTimerTest, StopEndsCallsAndUnregisters)
 TEST(CoreTimerTest, CallbackMayStopItself)
 {
   int calls = 0;
-  auto timer = Timer::Create([&](Timer& t) { ++calls; t.Stop(); }, 10);
+  auto timer = Timer::Create(
+    [&](Timer& t) {
+      ++calls;
+      t.Stop();
+    },
+    10);
   TimerQueue::FireAll();
   TimerQueue::FireAll();
   EXPECT_EQ(calls, 1);
@@ -63,11 +68,13 @@ TEST(CoreTimerTest, TimerDestroyedDuringATickIsNotCalledAfterwards)
   auto counterB = std::make_unique<Counter>();
   std::unique_ptr<Timer> timerB;
   int callsA = 0;
-  auto timerA = Timer::Create([&](Timer&) {
-    ++callsA;
-    timerB.reset();
-    counterB.reset();
-  }, 10);
+  auto timerA = Timer::Create(
+    [&](Timer&) {
+      ++callsA;
+      timerB.reset();
+      counterB.reset();
+    },
+    10);
   Counter* pB = counterB.get();
   timerB = Timer::Create([pB](Timer&) { ++pB->calls; }, 10);
 
@@ -83,10 +90,12 @@ TEST(CoreTimerTest, TimerMayDestroyItselfFromItsCallback)
   auto counter = std::make_unique<Counter>();
   std::unique_ptr<Timer> timer;
   Counter* pCounter = counter.get();
-  timer = Timer::Create([&timer, pCounter](Timer&) {
-    ++pCounter->calls;
-    timer.reset();
-  }, 10);
+  timer = Timer::Create(
+    [&timer, pCounter](Timer&) {
+      ++pCounter->calls;
+      timer.reset();
+    },
+    10);
   TimerQueue::FireAll();
   EXPECT_EQ(timer, nullptr);
   TimerQueue::FireAll();
@@ -97,9 +106,11 @@ TEST(CoreTimerTest, TimerCreatedDuringATickJoinsLater)
 {
   std::unique_ptr<Timer> late;
   int lateCalls = 0;
-  auto maker = Timer::Create([&](Timer&) {
-    if (!late) late = Timer::Create([&](Timer&) { ++lateCalls; }, 10);
-  }, 10);
+  auto maker = Timer::Create(
+    [&](Timer&) {
+      if (!late) late = Timer::Create([&](Timer&) { ++lateCalls; }, 10);
+    },
+    10);
   TimerQueue::FireAll();
   EXPECT_EQ(lateCalls, 0);
   TimerQueue::FireAll();
@@ -128,10 +139,12 @@ TEST(CoreTimerConcurrencyTest, RegistrationFromAnotherThreadWhileTicking)
     for (int i = 0; i < kTimers; ++i)
     {
       Probe* p = &probes[static_cast<size_t>(i)];
-      auto timer = Timer::Create([p](Timer&) {
-        if (p->destroyed.load()) ++p->callsAfterDestruction;
-        ++p->calls;
-      }, 0);
+      auto timer = Timer::Create(
+        [p](Timer&) {
+          if (p->destroyed.load()) ++p->callsAfterDestruction;
+          ++p->calls;
+        },
+        0);
       if (i % 100 == 0)
       {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -35,8 +35,7 @@ long ResidentKB()
 }
 
 class EditorConcurrency : public EditorFixture
-{
-};
+{};
 } // namespace
 
 TEST_F(EditorConcurrency, OpenAndClose200TimesWhileProcessingAndAutomating)

@@ -51,8 +51,8 @@ TEST_F(EditorRules, DoubleClickOpensTheTypedEntryOfTheRuleSet)
   {
     const char* what;
     int paramIdx;
-    float x, y;       // where the double click lands
-    IRECT drawn;      // the control's drawing rectangle
+    float x, y;        // where the double click lands
+    IRECT drawn;       // the control's drawing rectangle
     const char* shown; // the entry's text: the value without its unit
     const char* typed;
     double after;

@@ -11,16 +11,16 @@
 namespace
 {
 constexpr float kKnobX = 164.f, kKnobY = 333.f; // middle of the drive knob
-constexpr float kSliderY = 54.f;                 // middle of the row of channel 1
-constexpr float kCap = 28.f;                     // middle of channel 1's handle cap at v = 0 (x + 8)
+constexpr float kSliderY = 54.f;                // middle of the row of channel 1
+constexpr float kCap = 28.f;                    // middle of channel 1's handle cap at v = 0 (x + 8)
 
 struct ControlCase
 {
   const char* name;
   double before; // set by the host first, in the parameter's unit; NAN: the default
   std::vector<MouseStep> script;
-  double after;  // the parameter's value afterwards
-  double where;  // knob: one-based frame; slider: the handle's left edge
+  double after; // the parameter's value afterwards
+  double where; // knob: one-based frame; slider: the handle's left edge
   const char* text;
   std::vector<std::string> host;
 };

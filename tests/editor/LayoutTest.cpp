@@ -47,8 +47,7 @@ const LayoutRow kLayout[] = {
 IRECT Lowered(const IRECT& r, float dy) { return r.GetTranslated(0.f, dy); }
 
 class Layout : public EditorFixture
-{
-};
+{};
 } // namespace
 
 TEST_F(Layout, ControlListIsTheBackgroundThenTheNinetyTwoControlsInAttachOrder)

@@ -10,7 +10,15 @@
 
 struct MouseStep
 {
-  enum EOp { kPoint, kPress, kMove, kRelease, kWheel, kDoubleClick } op;
+  enum EOp
+  {
+    kPoint,
+    kPress,
+    kMove,
+    kRelease,
+    kWheel,
+    kDoubleClick
+  } op;
   float a = 0.f, b = 0.f; // point/press/double click: position; move: dX, dY; wheel: delta
   IMouseMod mod;
 };

@@ -43,7 +43,8 @@ inline uint32_t SurfaceRGB(IGraphics& g, int x, int y)
 {
   cairo_surface_t* s = g.GetBackingSurface();
   cairo_surface_flush(s);
-  const unsigned char* row = cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
+  const unsigned char* row =
+    cairo_image_surface_get_data(s) + static_cast<size_t>(y) * cairo_image_surface_get_stride(s);
   return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
 }
 

@@ -86,8 +86,7 @@ protected:
   void Pump(int ms = 1)
   {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do
-    {
+    do {
       mPlugin->EditorIdle();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (std::chrono::steady_clock::now() < end);
@@ -245,7 +244,8 @@ TEST_P(X11EditorHost, IsolateSwitchLightsAfterAClick)
 {
   const IRECT iso3(624, 84, 642, 102);
   auto switchDiffers = [&](int frame) {
-    return DiffersFromReference(iso3, [=](IGraphics& g) { g.DrawBitmap(g.LoadBitmap("SmallBtn.png", 2), iso3, frame); });
+    return DiffersFromReference(iso3,
+                                [=](IGraphics& g) { g.DrawBitmap(g.LoadBitmap("SmallBtn.png", 2), iso3, frame); });
   };
   EXPECT_LE(switchDiffers(1), 2);
   Xdo("mousemove --window W 633 93 click 1");
@@ -309,8 +309,9 @@ TEST_P(X11EditorHost, ResetButtonsTellTheHostWhatTheyChanged)
 TEST_P(X11EditorHost, CornerResizerStopsAtItsLimitsAndReopeningKeepsTheScale)
 {
   int w = 0, h = 0;
-  Xdo("mousemove --window W 690 460 mousedown 1 mousemove --window W 1400 1000 mousemove --window W 1490 1090 "
-      "mouseup 1");
+  Xdo(
+    "mousemove --window W 690 460 mousedown 1 mousemove --window W 1400 1000 mousemove --window W 1490 1090 "
+    "mouseup 1");
   ASSERT_TRUE(ChildSize(w, h));
   EXPECT_EQ(w, 1050);
   EXPECT_EQ(h, 705);

@@ -82,7 +82,8 @@ TEST(GraphicsConcurrency, WholeImageDecodedOnceWhicheverRequestComesFirst)
   const int h = cairo_image_surface_get_height(pPlain), stride = cairo_image_surface_get_stride(pPlain);
   ASSERT_EQ(cairo_image_surface_get_stride(seen[0]), stride);
   ASSERT_EQ(cairo_image_surface_get_height(seen[0]), h);
-  EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(seen[0]), cairo_image_surface_get_data(pPlain), size_t(stride) * h), 0);
+  EXPECT_EQ(
+    std::memcmp(cairo_image_surface_get_data(seen[0]), cairo_image_surface_get_data(pPlain), size_t(stride) * h), 0);
   cairo_surface_destroy(pPlain);
 }
 

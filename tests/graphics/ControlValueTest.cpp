@@ -173,5 +173,5 @@ TEST_F(GraphicsControlValue, NewEditorShowsTheCurrentParameterValues)
   ASSERT_NE(pBound, nullptr);
   EXPECT_DOUBLE_EQ(pBound->GetValue(), 0.75);
   EXPECT_DOUBLE_EQ(pIndicator->GetValue(), 0.0); // unbound controls keep their own start value
-  EXPECT_TRUE(mDelegate.mSent.empty());           // showing a value tells the host nothing
+  EXPECT_TRUE(mDelegate.mSent.empty());          // showing a value tells the host nothing
 }

@@ -19,10 +19,7 @@ protected:
   TestDelegate mDelegate{4};
   IGraphics mGraphics{mDelegate, 700, 470};
 
-  void SetUp() override
-  {
-    mGraphics.AttachControl(new TestControl(mGraphics.GetBounds(), -1, kBackColor));
-  }
+  void SetUp() override { mGraphics.AttachControl(new TestControl(mGraphics.GetBounds(), -1, kBackColor)); }
   void DrawAll()
   {
     IRECTList all;
@@ -40,9 +37,9 @@ TEST_F(GraphicsDraw, FrameSelectionFor2And100And101Frames)
     double value;
     int frame; // zero-based
   } cases[] = {
-    {2, 0.0, 0},     {2, 0.49, 0},    {2, 0.5, 1},      {2, 1.0, 1},     {2, 1.5, 1},     {2, -0.3, 0},
-    {100, 0.0, 0},   {100, 0.5, 50},  {100, 1.0, 99},   {101, 0.0, 0},   {101, 0.1, 10},  {101, 0.3, 30},
-    {101, 0.5, 50},  {101, 0.994, 99}, {101, 0.995, 100}, {101, 1.0, 100}, {101, 1.2, 100},
+    {2, 0.0, 0},    {2, 0.49, 0},     {2, 0.5, 1},       {2, 1.0, 1},     {2, 1.5, 1},     {2, -0.3, 0},
+    {100, 0.0, 0},  {100, 0.5, 50},   {100, 1.0, 99},    {101, 0.0, 0},   {101, 0.1, 10},  {101, 0.3, 30},
+    {101, 0.5, 50}, {101, 0.994, 99}, {101, 0.995, 100}, {101, 1.0, 100}, {101, 1.2, 100},
   };
   for (int n : {2, 100, 101})
     RegisterTestImage("Frames" + std::to_string(n) + "@2x.png", MakeStripPNG(8, 8, n, FrameColor));
@@ -144,7 +141,8 @@ TEST_F(GraphicsDraw, DrawScaleIsClampedAndTheHostIsAskedForTheScaledSize)
 
   mGraphics.SetScaleConstraints(0.67f, 1.5f);
   mGraphics.Resize(700, 470, 1.f);
-  mGraphics.AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, 17.f);
+  mGraphics.AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY,
+                                17.f);
   mDelegate.mResizes.clear();
 
   mGraphics.OnMouseDown(690.f, 460.f, IMouseMod(true));
@@ -190,7 +188,8 @@ TEST_F(GraphicsDraw, TextIsAlignedInItsRectangle)
   {
     EAlign align;
     int minL, maxL, minR, maxR; // where the lit columns must start and end
-  } cases[] = {{EAlign::Near, 100, 106, 110, 220}, {EAlign::Far, 180, 290, 294, 300}, {EAlign::Center, 140, 190, 210, 260}};
+  } cases[] = {
+    {EAlign::Near, 100, 106, 110, 220}, {EAlign::Far, 180, 290, 294, 300}, {EAlign::Center, 140, 190, 210, 260}};
   for (const Case& c : cases)
   {
     mGraphics.RemoveAllControls();

@@ -10,8 +10,8 @@ TEST(GraphicsGeometry, ContainsIsHalfOpen)
     float x, y;
     bool inside;
   } cases[] = {
-    {20.f, 46.f, true},      {149.99f, 61.99f, true}, {150.f, 50.f, false}, {30.f, 62.f, false},
-    {19.99f, 50.f, false},   {30.f, 45.99f, false},
+    {20.f, 46.f, true},  {149.99f, 61.99f, true}, {150.f, 50.f, false},
+    {30.f, 62.f, false}, {19.99f, 50.f, false},   {30.f, 45.99f, false},
   };
   for (const Case& c : cases) EXPECT_EQ(r.Contains(c.x, c.y), c.inside) << c.x << "," << c.y;
 }

@@ -32,7 +32,10 @@ public:
     mLog.push_back("send " + std::to_string(paramIdx));
     mSent.push_back({paramIdx, value});
   }
-  void BeginInformHostOfParamChangeFromUI(int paramIdx) override { mLog.push_back("begin " + std::to_string(paramIdx)); }
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override
+  {
+    mLog.push_back("begin " + std::to_string(paramIdx));
+  }
   void EndInformHostOfParamChangeFromUI(int paramIdx) override { mLog.push_back("end " + std::to_string(paramIdx)); }
   void OnParamChangeUI(int paramIdx, EParamSource source) override
   {
@@ -64,9 +67,8 @@ class TestControl : public IControl
 {
 public:
   explicit TestControl(const IRECT& r, int paramIdx = -1, IColor color = COLOR_RED)
-    : IControl(r, paramIdx), mColor(color)
-  {
-  }
+      : IControl(r, paramIdx), mColor(color)
+  {}
   void Draw(IGraphics& g) override
   {
     mDraws++;

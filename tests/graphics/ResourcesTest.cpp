@@ -86,11 +86,11 @@ struct ImageSpec
 };
 
 const ImageSpec kImages[] = {
-  {"Background.png", 1400, 940, 1},  {"AttnMeter.png", 512, 1616, 101},  {"PeakMeter.png", 512, 1616, 101},
-  {"BlueLED.png", 22, 44, 2},        {"SmallBtn.png", 36, 72, 2},        {"SmallRedBtn.png", 36, 72, 2},
-  {"Knob.png", 130, 14000, 100},     {"BDKnob.png", 130, 14140, 101},    {"BDKnob1020.png", 130, 14000, 100},
-  {"RevKnob.png", 130, 14000, 100},  {"Btn.png", 50, 100, 2},            {"Slider.png", 72, 32, 1},
-  {"SliderBkg.png", 280, 32, 1},     {"ABBtn.png", 34, 68, 2},
+  {"Background.png", 1400, 940, 1}, {"AttnMeter.png", 512, 1616, 101}, {"PeakMeter.png", 512, 1616, 101},
+  {"BlueLED.png", 22, 44, 2},       {"SmallBtn.png", 36, 72, 2},       {"SmallRedBtn.png", 36, 72, 2},
+  {"Knob.png", 130, 14000, 100},    {"BDKnob.png", 130, 14140, 101},   {"BDKnob1020.png", 130, 14000, 100},
+  {"RevKnob.png", 130, 14000, 100}, {"Btn.png", 50, 100, 2},           {"Slider.png", 72, 32, 1},
+  {"SliderBkg.png", 280, 32, 1},    {"ABBtn.png", 34, 68, 2},
 };
 } // namespace
 
@@ -167,8 +167,10 @@ TEST(ResourcesTest, SliderHandleIsACapOfSixteenPixelsAndTheTrackAOnePixelLine)
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 72; ++x)
     {
-      if (x >= 32) ASSERT_EQ(handle.At(x, y).a, 0) << x << "," << y;
-      else if (handle.At(x, y).a == 255) ++opaqueInCap;
+      if (x >= 32)
+        ASSERT_EQ(handle.At(x, y).a, 0) << x << "," << y;
+      else if (handle.At(x, y).a == 255)
+        ++opaqueInCap;
     }
   EXPECT_GT(opaqueInCap, 300); // a solid round cap, not a hairline
   EXPECT_EQ(handle.At(16, 16).a, 255);
@@ -241,8 +243,8 @@ TEST(ResourcesTest, KnobFramesTurnFromLowerLeftToLowerRightAndLeaveRoomForText)
       }
       return angle; // Cairo convention: 0 = right, 90 = down
     };
-    EXPECT_NEAR(pointerAngle(0), 135, 8);                  // lower left: lowest value
-    EXPECT_NEAR(pointerAngle(s.frames - 1), 45, 8);        // lower right: highest value
+    EXPECT_NEAR(pointerAngle(0), 135, 8);           // lower left: lowest value
+    EXPECT_NEAR(pointerAngle(s.frames - 1), 45, 8); // lower right: highest value
     if (s.frames == 101)
     {
       EXPECT_NEAR(pointerAngle(50), 270, 8); // the middle frame points up

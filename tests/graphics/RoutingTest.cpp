@@ -49,7 +49,8 @@ TEST_F(GraphicsRouting, TargetRectangleDecidesNotTheDrawingRectangle)
 
 TEST_F(GraphicsRouting, CornerResizerIsAskedBeforeEveryControl)
 {
-  mGraphics.AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, 17.f);
+  mGraphics.AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY,
+                                17.f);
   TestControl* pFull = Attach(IRECT(0.f, 0.f, 700.f, 470.f), 0);
   EXPECT_EQ(mGraphics.GetMouseControl(690.f, 460.f), mGraphics.GetCornerResizer());
   EXPECT_EQ(mGraphics.GetMouseControl(682.f, 452.f), pFull); // just outside the 17 px square

@@ -37,7 +37,7 @@ class WideSlider : public IBSliderControl
 {
 public:
   WideSlider(float x, float y, const IBitmap& handle, const IBitmap& track, int paramIdx)
-    : IBSliderControl(x, y, 130.f, handle, track, paramIdx, EDirection::Horizontal, 1.0)
+      : IBSliderControl(x, y, 130.f, handle, track, paramIdx, EDirection::Horizontal, 1.0)
   {
     mRECT = IRECT(x, y, x + float(track.W()), y + float(track.H()));
   }
@@ -47,7 +47,8 @@ public:
 TEST_F(GraphicsStockControls, KnobSweepsIn280PixelsAndClampsWithoutOvershoot)
 {
   IBitmap bmp = mGraphics.LoadBitmap("StockKnob.png", 100);
-  auto* pKnob = static_cast<IBKnobControl*>(mGraphics.AttachControl(new IBKnobControl(IRECT(100.f, 298.f, 110.f, 368.f), bmp, 1)));
+  auto* pKnob =
+    static_cast<IBKnobControl*>(mGraphics.AttachControl(new IBKnobControl(IRECT(100.f, 298.f, 110.f, 368.f), bmp, 1)));
   ASSERT_EQ(pKnob->GetRECT(), IRECT(100.f, 298.f, 110.f, 368.f));
 
   mGraphics.OnMouseDown(105.f, 330.f, IMouseMod(true));

@@ -24,7 +24,8 @@ protected:
   {
     mDelegate.GetParam(0)->InitDouble("Ceiling", -2.0, -25.0, 0.0, 0.1, "dB");
     mDelegate.GetParam(0)->Set(-2.0);
-    mKnob = static_cast<PromptControl*>(mGraphics.AttachControl(new PromptControl(IRECT(324.f, 298.f, 389.f, 368.f), 0)));
+    mKnob =
+      static_cast<PromptControl*>(mGraphics.AttachControl(new PromptControl(IRECT(324.f, 298.f, 389.f, 368.f), 0)));
     mKnob->SetValue(mDelegate.GetParam(0)->GetNormalized());
     mKnob->DisablePrompt(false);
   }
@@ -90,10 +91,10 @@ TEST_F(GraphicsTextEntry, ConfirmedValuesAreClampedAndUnchangedOnesNotSent)
     double expected;
     bool sent;
   } cases[] = {
-    {"99", 1.0, true},       // above the range: clamped to 0 dB
-    {"-100", 0.0, true},     // below: -25 dB
-    {"abc", 0.0, false},     // unparseable: the current value, nothing sent
-    {"-25 dB", 0.0, false},  // equal to what the control holds
+    {"99", 1.0, true},      // above the range: clamped to 0 dB
+    {"-100", 0.0, true},    // below: -25 dB
+    {"abc", 0.0, false},    // unparseable: the current value, nothing sent
+    {"-25 dB", 0.0, false}, // equal to what the control holds
   };
   for (const Case& c : cases)
   {

@@ -29,7 +29,8 @@ struct Image
   // Premultiplied 0xRRGGBB: what a window without alpha shows.
   uint32_t RGB(int x, int y) const
   {
-    const auto* row = cairo_image_surface_get_data(surface) + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
+    const auto* row =
+      cairo_image_surface_get_data(surface) + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
     return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
   }
   cairo_surface_t* surface;
@@ -86,8 +87,7 @@ TEST_P(X11EditorScreenshotTest, ScreenshotHasTheEditorsSizeAndPicture)
   ASSERT_EQ(reference.H(), image.H());
   int differing = 0;
   for (int y = 3; y < image.H(); y += 11)
-    for (int x = 3; x < image.W(); x += 11)
-      differing += !Near(image.RGB(x, y), reference.RGB(x, y), 2);
+    for (int x = 3; x < image.W(); x += 11) differing += !Near(image.RGB(x, y), reference.RGB(x, y), 2);
   EXPECT_EQ(differing, 0);
 }
 
@@ -120,7 +120,8 @@ TEST(X11EditorCommand, BadUseFailsCleanly)
     std::vector<std::string> argv{HALVORINE_HOST};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     if (!c.display) unsetenv("DISPLAY");
-    const int rc = x11test::RunWhilePumping(argv, [] {}, 60000);
+    const int rc = x11test::RunWhilePumping(
+      argv, [] {}, 60000);
     setenv("DISPLAY", server.Display().c_str(), 1);
     EXPECT_EQ(rc, c.code);
     EXPECT_NE(access(shot.c_str(), F_OK), 0);

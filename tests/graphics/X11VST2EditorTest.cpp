@@ -49,8 +49,7 @@ protected:
     mPlug = MakePlug(info);
     mPlug->mLayoutFunc = [](IGraphics* g) {
       g->AttachControl(new IBSwitchControl(kSwitchR.L, kSwitchR.T, g->LoadBitmap("Btn.png", 2), kBypassParam));
-      g->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY,
-                             17.f);
+      g->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, 17.f);
       g->SetScaleConstraints(0.67f, 1.5f);
     };
   }
@@ -91,8 +90,7 @@ protected:
   void Idle(int ms = 1)
   {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do
-    {
+    do {
       Dispatch(effEditIdle);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (std::chrono::steady_clock::now() < end);

@@ -20,8 +20,8 @@ using namespace vst3;
 
 namespace
 {
-constexpr int kBypassParam = 5;            // "Bypass", a two-state parameter
-const IRECT kSwitchR(614, 406, 639, 431);  // "Btn.png": 25 x 25
+constexpr int kBypassParam = 5;           // "Bypass", a two-state parameter
+const IRECT kSwitchR(614, 406, 639, 431); // "Btn.png": 25 x 25
 
 class X11VST3ViewTest : public X11HostFixture
 {
@@ -37,8 +37,7 @@ protected:
     mPlug->mLayoutFunc = [this](IGraphics* g) {
       ++mLayouts;
       g->AttachControl(new IBSwitchControl(kSwitchR.L, kSwitchR.T, g->LoadBitmap("Btn.png", 2), kBypassParam));
-      g->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY,
-                             17.f);
+      g->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, 17.f);
       g->SetScaleConstraints(0.67f, 1.5f);
     };
   }
@@ -85,8 +84,7 @@ protected:
   void Pump(int ms = 1)
   {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    do
-    {
+    do {
       mFrame.mRunLoop.Idle();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (std::chrono::steady_clock::now() < end);

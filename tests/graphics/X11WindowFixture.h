@@ -44,7 +44,10 @@ public:
     GetParam(paramIdx)->SetNormalized(normalized);
     mLog.push_back("set " + std::to_string(paramIdx));
   }
-  void BeginInformHostOfParamChangeFromUI(int paramIdx) override { mLog.push_back("begin " + std::to_string(paramIdx)); }
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override
+  {
+    mLog.push_back("begin " + std::to_string(paramIdx));
+  }
   void EndInformHostOfParamChangeFromUI(int paramIdx) override { mLog.push_back("end " + std::to_string(paramIdx)); }
   bool EditorResizeFromUI(int w, int h) override
   {

@@ -78,8 +78,8 @@ public:
 };
 
 // Layout (logical pixels of the 320 x 200 editor).
-const IRECT kSwitchR(10, 10, 28, 28);    // SmallBtn: 18 x 18
-const IRECT kKnobR(60, 10, 125, 80);     // Knob: 65 x 70
+const IRECT kSwitchR(10, 10, 28, 28); // SmallBtn: 18 x 18
+const IRECT kKnobR(60, 10, 125, 80);  // Knob: 65 x 70
 const IRECT kProbeR(150, 10, 300, 90);
 const IRECT kEntryR(10, 120, 110, 140);
 const IRECT kMissingR(150, 120, 200, 170);
@@ -101,17 +101,15 @@ protected:
     mDelegate = std::make_unique<RecordingDelegate>();
     mDelegate->mLayoutFunc = [this](IGraphics* g) {
       ++mLayouts;
-      g->AttachControl(new IBSwitchControl(kSwitchR.L, kSwitchR.T, g->LoadBitmap("SmallBtn.png", 2),
-                                           RecordingDelegate::kSwitch));
-      g->AttachControl(new IBKnobControl(kKnobR.L, kKnobR.T, g->LoadBitmap("Knob.png", 100),
-                                         RecordingDelegate::kKnob));
+      g->AttachControl(
+        new IBSwitchControl(kSwitchR.L, kSwitchR.T, g->LoadBitmap("SmallBtn.png", 2), RecordingDelegate::kSwitch));
+      g->AttachControl(new IBKnobControl(kKnobR.L, kKnobR.T, g->LoadBitmap("Knob.png", 100), RecordingDelegate::kKnob));
       g->AttachControl(new ProbeControl(kProbeR, mProbeLog));
       g->AttachControl(new EntryControl(kEntryR, RecordingDelegate::kEntry));
       g->AttachControl(new IBitmapControl(kMissingR, g->LoadBitmap("NoSuchImage.png", 1)));
       g->LoadFont("Missing", "NoSuchFont.ttf");
       g->AttachControl(new LabelControl(kLabelR, "Missing"));
-      g->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY,
-                             17.f);
+      g->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, 17.f);
       g->SetScaleConstraints(0.67f, 1.5f);
     };
     testing::internal::CaptureStderr();

@@ -15,7 +15,14 @@
 class FakePlugin : public HostedPlugin
 {
 public:
-  enum { kCeilingParam, kModeParam, kRelease, kHostBypass, kNumFakeParams };
+  enum
+  {
+    kCeilingParam,
+    kModeParam,
+    kRelease,
+    kHostBypass,
+    kNumFakeParams
+  };
 
   float mGain = 0.5f;
   int mLatency = 0;
@@ -62,8 +69,7 @@ public:
   {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str())
-      return false;
+    if (end == text.c_str()) return false;
     if (i == kCeilingParam)
       n = std::min(1.0, std::max(0.0, (v + 25.0) / 25.0));
     else if (i == kRelease)
@@ -78,8 +84,7 @@ public:
 
   bool Prepare(double rate, int, int nChannels, bool) override
   {
-    if (mRefuse)
-      return false;
+    if (mRefuse) return false;
     mPreparedRate = rate;
     mPreparedChannels = nChannels;
     mDelay.assign(nChannels, std::deque<double>(mLatency, 0.0));

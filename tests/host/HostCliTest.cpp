@@ -90,7 +90,12 @@ TEST(HostCli, BadPathsAndCommandLinesFailCleanly)
   ASSERT_EQ(RunHost({"gen", dir.File("in13.wav"), "--seconds", "0.1", "--channels", "13"}).exitCode, 0);
   const std::string out = dir.File("out.wav");
 
-  struct Case { std::vector<std::string> args; int exitCode; const char* mentions; };
+  struct Case
+  {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* mentions;
+  };
   const Case cases[] = {
     {{"info"}, 2, "needs PLUGIN"},
     {{"info", dir.File("missing.vst3")}, 1, "no plug-in at"},
@@ -114,8 +119,7 @@ TEST(HostCli, BadPathsAndCommandLinesFailCleanly)
   for (const Case& k : cases)
   {
     std::string joined;
-    for (const auto& a : k.args)
-      joined += a + " ";
+    for (const auto& a : k.args) joined += a + " ";
     SCOPED_TRACE(joined);
     const HostRun run = RunHost(k.args);
     EXPECT_FALSE(run.crashed) << run.output;

@@ -27,10 +27,7 @@ const Format kFormats[] = {
   {"VST2", HALVORINE_VST2_LIBRARY, 54},
 };
 
-void PrintTo(const Format& f, std::ostream* os)
-{
-  *os << f.name;
-}
+void PrintTo(const Format& f, std::ostream* os) { *os << f.name; }
 
 struct ReportRow
 {
@@ -81,18 +78,14 @@ Report ParseReport(const std::string& text)
 std::string Joined(const std::vector<std::string>& args)
 {
   std::string s;
-  for (const auto& a : args)
-    s += a + " ";
+  for (const auto& a : args) s += a + " ";
   return s;
 }
 
 class HostPlugin : public testing::TestWithParam<Format>
 {
 protected:
-  void SetUp() override
-  {
-    ASSERT_TRUE(std::filesystem::exists(GetParam().path)) << GetParam().path;
-  }
+  void SetUp() override { ASSERT_TRUE(std::filesystem::exists(GetParam().path)) << GetParam().path; }
 
   // Renders IN through the plug-in; checks the run ended well and the output
   // has the input's shape.
@@ -133,11 +126,10 @@ TEST_P(HostPlugin, InfoListsIdentityParametersPresetsAndLatency)
     EXPECT_NE(o.find(expected), std::string::npos) << expected << "\n" << o;
 
   // Every parameter of the plug-in, with its range and default as displayed.
-  for (const char* line : {R"(\n +0 +Ceiling +-25\.0 dB +0\.0 dB +0\.92 \(-2\.0 dB\))",
-                           R"(\n +2 +Release +1\.0 +100\.0 +0\.349485 \(5\.0\))",
-                           R"(\n +3 +A/B Release +A curve +B curve +0 \(A curve\))",
-                           R"(\n +5 +Bypass +Process +Bypass +0 \(Process\))",
-                           R"(\n +53 +Byp12 +Process +Bypass +0 \(Process\))"})
+  for (const char* line :
+       {R"(\n +0 +Ceiling +-25\.0 dB +0\.0 dB +0\.92 \(-2\.0 dB\))",
+        R"(\n +2 +Release +1\.0 +100\.0 +0\.349485 \(5\.0\))", R"(\n +3 +A/B Release +A curve +B curve +0 \(A curve\))",
+        R"(\n +5 +Bypass +Process +Bypass +0 \(Process\))", R"(\n +53 +Byp12 +Process +Bypass +0 \(Process\))"})
     EXPECT_TRUE(std::regex_search(o, std::regex(line))) << line << "\n" << o;
   for (int c = 1; c <= 12; ++c)
     for (const std::string family : {"Drive", "CTrim", "Solo", "Byp"})
@@ -174,8 +166,7 @@ TEST_P(HostPlugin, RenderHoldsEveryChannelUnderTheCeilingAndReportsTheLatency)
     EXPECT_LE(p.peak, ceiling * (1 + 1e-6));
     EXPECT_GT(p.peak, 0.0);
     // Uncompensated: the first latency samples are the plug-in's silence.
-    for (long i = 0; i < 2440; ++i)
-      ASSERT_EQ(b.channels[c][i], 0.0f) << i;
+    for (long i = 0; i < 2440; ++i) ASSERT_EQ(b.channels[c][i], 0.0f) << i;
     EXPECT_NEAR(r.rows[c].outPeak, LinearToDb(p.peak), 0.006);
     EXPECT_EQ(r.rows[c].ceiling, "-2.00");
     if (r.rows[c].inPeak > -2.0)
@@ -209,14 +200,18 @@ TEST_P(HostPlugin, SettingsByNameTakeEffect)
   EXPECT_EQ(r.latency, 2440);
   b = Read(out);
   ASSERT_EQ(b.NumFrames(), a.NumFrames());
-  for (int c = 0; c < 12; ++c)
-    ASSERT_EQ(b.channels[c], a.channels[c]) << "channel " << c + 1;
+  for (int c = 0; c < 12; ++c) ASSERT_EQ(b.channels[c], a.channels[c]) << "channel " << c + 1;
   EXPECT_EQ(r.rows[0].ceiling, "bypassed");
 }
 
 TEST_P(HostPlugin, ChannelCountsRatesBlocksAndPrecisionsGiveTheSameShape)
 {
-  struct Case { int channels; std::vector<std::string> extra; int latency; };
+  struct Case
+  {
+    int channels;
+    std::vector<std::string> extra;
+    int latency;
+  };
   const Case cases[] = {
     {1, {}, 2440},
     {2, {"--rate", "96000"}, 4880},
@@ -256,7 +251,11 @@ TEST_P(HostPlugin, BadSettingsAreRefusedBeforeAnythingIsWritten)
 {
   const std::string in = mDir.File("in.wav"), out = mDir.File("out.wav");
   ASSERT_EQ(RunHost({"gen", in, "--seconds", "0.1", "--channels", "2"}).exitCode, 0);
-  struct Case { const char* setting; const char* mentions; };
+  struct Case
+  {
+    const char* setting;
+    const char* mentions;
+  };
   const Case cases[] = {
     {"Loudness=3", "unknown parameter 'Loudness'"},
     {"Ceiling=5", "outside its range"},

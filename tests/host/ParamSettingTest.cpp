@@ -6,7 +6,13 @@
 
 TEST(ParamSetting, SplitsNameAndValue)
 {
-  struct Case { const char* arg; bool ok; const char* name; const char* value; };
+  struct Case
+  {
+    const char* arg;
+    bool ok;
+    const char* name;
+    const char* value;
+  };
   const Case cases[] = {
     {"Ceiling=-6", true, "Ceiling", "-6"},
     {"A/B Release=B curve", true, "A/B Release", "B curve"},
@@ -45,7 +51,13 @@ TEST(ParamSetting, FindsThePluginsOwnParameterBeforeTheFormatsBypass)
 TEST(ParamSetting, ResolvesValuesInTheParametersUnitOrText)
 {
   FakePlugin p;
-  struct Case { const char* name; const char* value; int index; double normalized; };
+  struct Case
+  {
+    const char* name;
+    const char* value;
+    int index;
+    double normalized;
+  };
   const Case cases[] = {
     {"Ceiling", "-6", FakePlugin::kCeilingParam, 19.0 / 25.0},
     {"Ceiling", "-6.0 dB", FakePlugin::kCeilingParam, 19.0 / 25.0},
@@ -72,7 +84,12 @@ TEST(ParamSetting, ResolvesValuesInTheParametersUnitOrText)
 TEST(ParamSetting, RejectsUnknownNamesAndValuesOutsideWhatTheParameterTakes)
 {
   FakePlugin p;
-  struct Case { const char* name; const char* value; const char* mentions; };
+  struct Case
+  {
+    const char* name;
+    const char* value;
+    const char* mentions;
+  };
   const Case cases[] = {
     {"Ceilin", "-6", "unknown parameter 'Ceilin'"},
     {"Ceiling", "loud", "-25.0 dB to 0.0 dB"},

@@ -37,7 +37,11 @@ TEST(RenderOptions, ParsesACompleteCommandLine)
 
 TEST(RenderOptions, RejectsBadCommandLinesWithAMessage)
 {
-  struct Case { std::vector<std::string> args; const char* mentions; };
+  struct Case
+  {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
   const Case cases[] = {
     {{}, "needs PLUGIN"},
     {{"p.so", "in.wav"}, "needs PLUGIN"},
@@ -60,8 +64,7 @@ TEST(RenderOptions, RejectsBadCommandLinesWithAMessage)
   for (const Case& k : cases)
   {
     std::string joined;
-    for (const auto& a : k.args)
-      joined += a + " ";
+    for (const auto& a : k.args) joined += a + " ";
     SCOPED_TRACE(joined);
     RenderOptions o;
     std::string error;

@@ -17,8 +17,7 @@ AudioData Ramp(int channels, long frames)
   a.sampleRate = 48000;
   a.Resize(channels, frames);
   for (int c = 0; c < channels; ++c)
-    for (long i = 0; i < frames; ++i)
-      a.channels[c][i] = static_cast<float>(i + 1) + 1000.0f * c;
+    for (long i = 0; i < frames; ++i) a.channels[c][i] = static_cast<float>(i + 1) + 1000.0f * c;
   return a;
 }
 } // namespace
@@ -27,11 +26,18 @@ AudioData Ramp(int channels, long frames)
 // compensation the output lines up with the input and the tail is flushed.
 TEST(Render, BlocksLatencyAndCompensation)
 {
-  struct Case { long frames; int block; int latency; bool compensate; bool doublePrecision; };
+  struct Case
+  {
+    long frames;
+    int block;
+    int latency;
+    bool compensate;
+    bool doublePrecision;
+  };
   const Case cases[] = {
-    {1000, 512, 0, false, false},   {1000, 512, 37, false, false}, {1000, 512, 37, true, false},
-    {1000, 1, 5, true, true},       {1000, 1000, 999, true, false}, {10, 512, 40, true, false},
-    {10, 512, 40, false, true},     {0, 64, 8, true, false},        {513, 512, 512, true, true},
+    {1000, 512, 0, false, false}, {1000, 512, 37, false, false},  {1000, 512, 37, true, false},
+    {1000, 1, 5, true, true},     {1000, 1000, 999, true, false}, {10, 512, 40, true, false},
+    {10, 512, 40, false, true},   {0, 64, 8, true, false},        {513, 512, 512, true, true},
   };
   for (const Case& k : cases)
   {
@@ -80,18 +86,15 @@ TEST(Measure, GainReductionComparesAlignedWindows)
 {
   const long n = 4800, latency = 100, window = 480;
   std::vector<float> in(n), out(n, 0.0f);
-  for (long i = 0; i < n; ++i)
-    in[i] = (i % 7 == 0 ? 0.9f : 0.1f) * (i % 2 ? -1.0f : 1.0f);
+  for (long i = 0; i < n; ++i) in[i] = (i % 7 == 0 ? 0.9f : 0.1f) * (i % 2 ? -1.0f : 1.0f);
   // The output halves the input in the third window and passes it elsewhere.
-  for (long i = 0; i + latency < n; ++i)
-    out[i + latency] = in[i] * (i >= 2 * window && i < 3 * window ? 0.5f : 1.0f);
+  for (long i = 0; i + latency < n; ++i) out[i + latency] = in[i] * (i >= 2 * window && i < 3 * window ? 0.5f : 1.0f);
   EXPECT_NEAR(MaxGainReductionDb(in.data(), n, out.data(), n, latency, window), 6.0206, 1e-3);
   // Misaligned by a sample, the windows still see the same peaks.
   EXPECT_NEAR(MaxGainReductionDb(in.data(), n, out.data(), n, latency + 1, window), 6.0206, 0.05);
   // A louder output is a negative reduction.
   std::vector<float> louder(n);
-  for (long i = 0; i < n; ++i)
-    louder[i] = 2.0f * in[i];
+  for (long i = 0; i < n; ++i) louder[i] = 2.0f * in[i];
   EXPECT_NEAR(MaxGainReductionDb(in.data(), n, louder.data(), n, 0, window), -6.0206, 1e-3);
 }
 
@@ -103,8 +106,7 @@ TEST(Measure, GainReductionSkipsQuietWindowsAndReportsSilencedOnes)
   EXPECT_TRUE(std::isinf(MaxGainReductionDb(loud.data(), n, silent.data(), n, 0, window)));
   // Only the first window is loud; the output is silenced everywhere else.
   std::vector<float> burst(n, 0.0f), out(n, 0.0f);
-  for (long i = 0; i < window; ++i)
-    burst[i] = out[i] = 0.5f;
+  for (long i = 0; i < window; ++i) burst[i] = out[i] = 0.5f;
   EXPECT_NEAR(MaxGainReductionDb(burst.data(), n, out.data(), n, 0, window), 0.0, 1e-9);
   // No aligned output at all (latency beyond the file): nothing to measure.
   EXPECT_TRUE(std::isnan(MaxGainReductionDb(loud.data(), n, loud.data(), n, n, window)));

@@ -23,25 +23,27 @@ AudioData MakeAudio(int channels, long frames, int rate)
   return a;
 }
 
-bool SameBits(float a, float b)
-{
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 } // namespace
 
 TEST(WavFile, FloatRoundTripIsExactForEveryChannelCount)
 {
   TempDir dir;
-  struct Case { int channels; long frames; int rate; };
-  for (const Case& k : {Case{1, 1000, 44100}, Case{2, 4097, 48000}, Case{6, 10, 96000}, Case{12, 9000, 192000},
-                        Case{3, 0, 48000}})
+  struct Case
+  {
+    int channels;
+    long frames;
+    int rate;
+  };
+  for (const Case& k :
+       {Case{1, 1000, 44100}, Case{2, 4097, 48000}, Case{6, 10, 96000}, Case{12, 9000, 192000}, Case{3, 0, 48000}})
   {
     SCOPED_TRACE(k.channels);
     AudioData a = MakeAudio(k.channels, k.frames, k.rate);
     if (k.frames > 3)
     {
-      a.channels[0][1] = 3.5f;      // above full scale survives a float file
-      a.channels[0][2] = 1e-30f;    // so do tiny values
+      a.channels[0][1] = 3.5f;   // above full scale survives a float file
+      a.channels[0][2] = 1e-30f; // so do tiny values
       a.channels[0][3] = -0.0f;
     }
     std::string error;

@@ -50,7 +50,8 @@ TEST(ProcessorAllocation, SinglePrecisionProcessingAllocatesNothing)
   const Signal music = MusicLike(20000, 48000.0, 43u);
   std::vector<std::vector<float>> in(kNumChannels, std::vector<float>(20000)), out = in;
   for (int c = 0; c < kNumChannels; ++c)
-    for (int i = 0; i < 20000; ++i) in[c][static_cast<size_t>(i)] = static_cast<float>(music[c][static_cast<size_t>(i)]);
+    for (int i = 0; i < 20000; ++i)
+      in[c][static_cast<size_t>(i)] = static_cast<float>(music[c][static_cast<size_t>(i)]);
   host.ProcessFloat(in, out, 0, 512); // first call outside the count
   const int n = AllocationCounter::Count([&] {
     for (int offset = 512, k = 0; offset + 1500 <= 20000; offset += 1500, ++k)

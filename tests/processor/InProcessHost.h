@@ -32,12 +32,13 @@ class InProcessHost
 {
 public:
   explicit InProcessHost(double sampleRate = 48000.0, int blockSize = 4096)
-  : mPlug(static_cast<Halvorine*>(MakePlug(InstanceInfo{})))
+      : mPlug(static_cast<Halvorine*>(MakePlug(InstanceInfo{})))
   {
     SetUp(sampleRate, blockSize);
   }
   // No set-up: the instance as the factory made it.
-  struct Unprepared {};
+  struct Unprepared
+  {};
   explicit InProcessHost(Unprepared) : mPlug(static_cast<Halvorine*>(MakePlug(InstanceInfo{}))) {}
 
   InProcessHost(const InProcessHost&) = delete;

@@ -118,7 +118,8 @@ TEST(LimiterChannels, ReconnectedChannelRespectsTheCeiling)
     }
     for (int c = 4; c < kNumChannels; ++c) ASSERT_EQ(host->mSamplesSinceUpdate[c], 2439);
     host.SetConnections(12, 12);
-    for (int offset = 50000; offset < 70000; offset += 333) host.Process(in, out, offset, std::min(333, 70000 - offset));
+    for (int offset = 50000; offset < 70000; offset += 333)
+      host.Process(in, out, offset, std::min(333, 70000 - offset));
     for (int c = 4; c < kNumChannels; ++c)
     {
       const double ceiling = host->mChanCeiling[c].load();
@@ -133,8 +134,12 @@ TEST(LimiterChannels, ReconnectedChannelRespectsTheCeiling)
 // untouched.
 TEST(LimiterChannels, NonFiniteInputIsTakenAsZero)
 {
-  const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                        -std::numeric_limits<double>::infinity(), 1e300, -1e39, 3.4e38 * 1.5};
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                        std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(),
+                        1e300,
+                        -1e39,
+                        3.4e38 * 1.5};
   for (bool bypass : {false, true})
   {
     SCOPED_TRACE(bypass ? "bypass" : "limited");
@@ -153,7 +158,10 @@ TEST(LimiterChannels, NonFiniteInputIsTakenAsZero)
     EXPECT_EQ(outDirty, outZeroed);
     for (int c = 0; c < kNumChannels; ++c)
     {
-      if (c != 2) { EXPECT_EQ(outDirty[c], outClean[c]) << c; }
+      if (c != 2)
+      {
+        EXPECT_EQ(outDirty[c], outClean[c]) << c;
+      }
     }
     EXPECT_TRUE(std::isfinite(b->mPeak[2]) && std::isfinite(b->mLimitGain[2]));
     for (float v : b->mLookAheadBuf[2]) ASSERT_TRUE(std::isfinite(v));

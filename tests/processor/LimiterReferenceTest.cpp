@@ -46,8 +46,7 @@ void ExpectSameState(Halvorine& p, const ReferenceLimiter& r, bool rings)
   // The look-ahead rings are not compared: the plug-in keeps gains beside
   // its ring until the samples leave, so the outputs show them.
   for (int c = 0; c < kNumChannels; ++c)
-    ASSERT_TRUE(SameBits(p.mDelayComp->mDelayBuffers[c].data(), r.mDry.mDelayBuffers[c].data(),
-                         r.mRing[c].size()))
+    ASSERT_TRUE(SameBits(p.mDelayComp->mDelayBuffers[c].data(), r.mDry.mDelayBuffers[c].data(), r.mRing[c].size()))
       << c;
 }
 
@@ -83,15 +82,15 @@ void RunAgainstReference(double rate, const Signal& in, uint32_t seed, Reference
     if (uni(rng) < 0.05)
     {
       // Hosts connect as many inputs as outputs; the others are there too.
-      const int choices[][2] = {{12, 12}, {12, 12}, {12, 12}, {1, 1}, {2, 2}, {6, 6}, {0, 0},
-                                {9, 9},   {12, 5},  {12, 0},  {5, 12}};
+      const int choices[][2] = {{12, 12}, {12, 12}, {12, 12}, {1, 1},  {2, 2}, {6, 6},
+                                {0, 0},   {9, 9},   {12, 5},  {12, 0}, {5, 12}};
       const int pick = static_cast<int>(uni(rng) * 11);
       nIn = choices[pick][0];
       nOut = choices[pick][1];
       host.SetConnections(nIn, nOut);
     }
     const int size = std::min(n - offset, uni(rng) < 0.5 ? 1 + static_cast<int>(uni(rng) * 16)
-                                                           : 1 + static_cast<int>(uni(rng) * 4096));
+                                                         : 1 + static_cast<int>(uni(rng) * 4096));
     host.Process(in, out, offset, size);
     bool connected[kNumChannels];
     const double* inPtrs[kNumChannels];
@@ -127,8 +126,7 @@ TEST(LimiterReference, MusicLikeAtEveryBand)
     SCOPED_TRACE(rate);
     ReferenceLimiter::Seen seen;
     long rested = 0;
-    RunAgainstReference(rate, MusicLike(200000, rate, 100u + static_cast<uint32_t>(rate / 100), 3.0), 1u, seen,
-                        rested);
+    RunAgainstReference(rate, MusicLike(200000, rate, 100u + static_cast<uint32_t>(rate / 100), 3.0), 1u, seen, rested);
     if (HasFatalFailure()) return;
     EXPECT_GT(rested, 0);
     EXPECT_GT(seen.attacks, 0);

@@ -119,7 +119,8 @@ TEST(Limiter, ForcedUpdateServesSilenceAndDC)
     const int n = 5 * 2439 + 100;
     Signal in = MakeSignal(n);
     for (auto& ch : in)
-      for (int i = 0; i < n; ++i) ch[static_cast<size_t>(i)] = tc.level * std::cos(6.283185307179586 * tc.hz * i / 48000.0);
+      for (int i = 0; i < n; ++i)
+        ch[static_cast<size_t>(i)] = tc.level * std::cos(6.283185307179586 * tc.hz * i / 48000.0);
     const Signal out = host.Run(in, 512);
     EXPECT_EQ(host->mSamplesSinceUpdate[0], n % 2439);
     EXPECT_LE(WorstOverCeiling(host.Plug(), out), 1.0 + 1e-6);
@@ -273,7 +274,8 @@ TEST(Limiter, SinglePrecisionHostGetsTheSameSamples)
   for (int offset = 0; offset < n; offset += 512) host.ProcessFloat(inF, outF, offset, std::min(512, n - offset));
   for (int c = 0; c < kNumChannels; ++c)
     for (int i = 0; i < n; ++i)
-      ASSERT_EQ(outF[c][static_cast<size_t>(i)], static_cast<float>(expected[c][static_cast<size_t>(i)])) << c << " " << i;
+      ASSERT_EQ(outF[c][static_cast<size_t>(i)], static_cast<float>(expected[c][static_cast<size_t>(i)]))
+        << c << " " << i;
 }
 
 // Gains are matched to samples by a frame counter that wraps after 2^32

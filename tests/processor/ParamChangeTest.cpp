@@ -8,7 +8,6 @@
 #include "InProcessHost.h"
 #include "Members.h"
 
-
 TEST(ParamMapping, IndexOutsideTheTableChangesNothing)
 {
   InProcessHost host(InProcessHost::Unprepared{});
@@ -96,7 +95,10 @@ TEST(ParamMapping, LevelsAreSinglePrecisionProducts)
   EXPECT_EQ(host->mChanCeiling[4].load(), DBToLinear(-3.f) * ceiling);
   for (int c = 0; c < kNumChannels; ++c)
   {
-    if (c != 4) { EXPECT_EQ(host->mChanCeiling[c].load(), ceiling) << c; }
+    if (c != 4)
+    {
+      EXPECT_EQ(host->mChanCeiling[c].load(), ceiling) << c;
+    }
   }
 
   host.SetParam(kOutTrim, -4.5);

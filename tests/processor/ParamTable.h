@@ -20,10 +20,14 @@ struct ParamSpec
 
 inline ParamSpec SpecOf(int i)
 {
-  if (i >= kDrive1 && i <= kDrive12) return {"Drive" + std::to_string(i - kDrive1 + 1), 0, -5, 5, "dB", false, nullptr, nullptr, 0.5};
-  if (i >= kCTrim1 && i <= kCTrim12) return {"CTrim" + std::to_string(i - kCTrim1 + 1), 0, -10, 0, "dB", false, nullptr, nullptr, 1.0};
-  if (i >= kSolo1 && i <= kSolo12) return {"Solo" + std::to_string(i - kSolo1 + 1), 0, 0, 1, "", true, "Norm", "Solo", 0.0};
-  if (i >= kByp1 && i <= kByp12) return {"Byp" + std::to_string(i - kByp1 + 1), 0, 0, 1, "", true, "Process", "Bypass", 0.0};
+  if (i >= kDrive1 && i <= kDrive12)
+    return {"Drive" + std::to_string(i - kDrive1 + 1), 0, -5, 5, "dB", false, nullptr, nullptr, 0.5};
+  if (i >= kCTrim1 && i <= kCTrim12)
+    return {"CTrim" + std::to_string(i - kCTrim1 + 1), 0, -10, 0, "dB", false, nullptr, nullptr, 1.0};
+  if (i >= kSolo1 && i <= kSolo12)
+    return {"Solo" + std::to_string(i - kSolo1 + 1), 0, 0, 1, "", true, "Norm", "Solo", 0.0};
+  if (i >= kByp1 && i <= kByp12)
+    return {"Byp" + std::to_string(i - kByp1 + 1), 0, 0, 1, "", true, "Process", "Bypass", 0.0};
   switch (i)
   {
     case kCeiling: return {"Ceiling", -2, -25, 0, "dB", false, nullptr, nullptr, 0.92};

@@ -62,4 +62,3 @@ TEST(Parameters, ShapesMapAsHostsSeeThem)
   host.SetParam(kBypass, 0.6);
   EXPECT_EQ(host->GetParam(kBypass)->Value(), 1.0);
 }
-

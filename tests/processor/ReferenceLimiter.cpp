@@ -9,10 +9,7 @@ namespace
 {
 constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
 
-float FiniteOrZero(float v)
-{
-  return std::isfinite(v) ? v : 0.f;
-}
+float FiniteOrZero(float v) { return std::isfinite(v) ? v : 0.f; }
 } // namespace
 
 void ReferenceLimiter::SetUp(double sampleRate)
@@ -60,8 +57,8 @@ void ReferenceLimiter::ProcessBlock(const Halvorine& p, const double* const* inp
     float in[kNumChannels], dry[kNumChannels], out[kNumChannels];
     int before[kNumChannels];
     for (int c = 0; c < kNumChannels; ++c) in[c] = FiniteOrZero(static_cast<float>(inputs[c][i]));
-    mDry.Process12(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8], in[9], in[10], in[11], dry[0],
-                   dry[1], dry[2], dry[3], dry[4], dry[5], dry[6], dry[7], dry[8], dry[9], dry[10], dry[11]);
+    mDry.Process12(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8], in[9], in[10], in[11], dry[0], dry[1],
+                   dry[2], dry[3], dry[4], dry[5], dry[6], dry[7], dry[8], dry[9], dry[10], dry[11]);
     for (int c = 0; c < kNumChannels; ++c) in[c] = FiniteOrZero(in[c] * p.mDriveLin[c].load(kRelaxed));
     mPos = mPos > 0 ? mPos - 1 : mLen - 1;
     for (int c = 0; c < kNumChannels; ++c)
@@ -91,8 +88,10 @@ void ReferenceLimiter::ProcessBlock(const Halvorine& p, const double* const* inp
     for (int c = 0; c < kNumChannels; ++c)
     {
       float v = (out[c] * p.mOutTrimLin.load(kRelaxed)) * (p.mAudible[c].load(kRelaxed) ? 1.f : 0.f);
-      if (p.mBypass.load(kRelaxed)) v = dry[c];
-      else if (p.mChanBypass[c].load(kRelaxed)) v = dry[c];
+      if (p.mBypass.load(kRelaxed))
+        v = dry[c];
+      else if (p.mChanBypass[c].load(kRelaxed))
+        v = dry[c];
       outputs[c][i] = static_cast<double>(v);
     }
   }
@@ -116,8 +115,7 @@ void ReferenceLimiter::Update(const Halvorine& p, int c, int n)
   const float maxGain = p.mCurveMaxGain.load(kRelaxed);
   const float target = maxGain < q ? maxGain : q;
   const float g = mLimitGain[c];
-  float gain = g > target ? target
-                          : target * p.mReleaseCoef.load(kRelaxed) + g * p.mReleaseRetain.load(kRelaxed);
+  float gain = g > target ? target : target * p.mReleaseCoef.load(kRelaxed) + g * p.mReleaseRetain.load(kRelaxed);
   if (1.f < gain) gain = 1.f;
   mLimitGain[c] = gain;
   if (mHeldGainMeter[c] > gain)

@@ -16,8 +16,12 @@ TEST(SampleRateSetUp, BandsAndThresholds)
   const double justBelow88200 = 88199.99;
   ASSERT_LT(static_cast<float>(justBelow88200), 88200.f);
   const Case cases[] = {
-    {44100, 2440, 44, 88200},   {48000, 2440, 44, 96000},       {88200, 4880, 88, 176400},
-    {96000, 4880, 88, 192000},  {176400, 9760, 176, 352800},    {192000, 9760, 176, 384000},
+    {44100, 2440, 44, 88200},
+    {48000, 2440, 44, 96000},
+    {88200, 4880, 88, 176400},
+    {96000, 4880, 88, 192000},
+    {176400, 9760, 176, 352800},
+    {192000, 9760, 176, 384000},
     {justBelow88200, 2440, 44, static_cast<int>(static_cast<float>(justBelow88200) * 2.f)},
     {0, 2440, 44, 0},
     {std::numeric_limits<double>::quiet_NaN(), 2440, 44, 0},

@@ -28,9 +28,17 @@ FloatSignal HostSamples(int n)
 {
   const Signal music = MusicLike(n, 48000.0, 23u);
   FloatSignal s(kNumChannels, std::vector<float>(static_cast<size_t>(n)));
-  const float specials[] = {1e-40f, -1e-40f, FLT_TRUE_MIN, -0.f, 0.f, FLT_MIN,
-                            std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(), FLT_MAX, -FLT_MAX};
+  const float specials[] = {1e-40f,
+                            -1e-40f,
+                            FLT_TRUE_MIN,
+                            -0.f,
+                            0.f,
+                            FLT_MIN,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            FLT_MAX,
+                            -FLT_MAX};
   for (int c = 0; c < kNumChannels; ++c)
     for (int i = 0; i < n; ++i)
     {
@@ -47,17 +55,30 @@ void Configure(InProcessHost& host, int block)
 {
   switch (block % 9)
   {
-  case 1: host.SetParam(kGain, 12.0); break;
-  case 2: host.SetParam(kCeiling, -6.5); break;
-  case 3: host.SetParam(kRelease, 80.0); break;
-  case 4: // outputs 6..12 not supplied; every other time their inputs neither, so those channels rest
-    host.SetConnections(block % 2 ? kNumChannels : 5, 5);
-    break;
-  case 5: host.SetParam(kSolo3, 1.0); host.SetParam(kByp2, 1.0); break;
-  case 6: host.SetParam(kOutTrim, -3.0); host.SetParam(kDrive7, 9.0); break;
-  case 7: host.SetParam(kBypass, block % 2); host.SetConnections(kNumChannels, kNumChannels); break;
-  case 8: host.SetParam(kSolo3, 0.0); host.SetParam(kByp2, 0.0); host.SetParam(kGain, 3.0); break;
-  default: host.SetParam(kBypass, 0.0); break;
+    case 1: host.SetParam(kGain, 12.0); break;
+    case 2: host.SetParam(kCeiling, -6.5); break;
+    case 3: host.SetParam(kRelease, 80.0); break;
+    case 4: // outputs 6..12 not supplied; every other time their inputs neither, so those channels rest
+      host.SetConnections(block % 2 ? kNumChannels : 5, 5);
+      break;
+    case 5:
+      host.SetParam(kSolo3, 1.0);
+      host.SetParam(kByp2, 1.0);
+      break;
+    case 6:
+      host.SetParam(kOutTrim, -3.0);
+      host.SetParam(kDrive7, 9.0);
+      break;
+    case 7:
+      host.SetParam(kBypass, block % 2);
+      host.SetConnections(kNumChannels, kNumChannels);
+      break;
+    case 8:
+      host.SetParam(kSolo3, 0.0);
+      host.SetParam(kByp2, 0.0);
+      host.SetParam(kGain, 3.0);
+      break;
+    default: host.SetParam(kBypass, 0.0); break;
   }
 }
 

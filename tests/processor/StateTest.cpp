@@ -108,7 +108,9 @@ TEST(SavedState, DamagedBlocksRestoreWhatTheyHold)
   cases.push_back({"two values", ChunkOf(firstValues(2)), -1, {{kCeiling, -3.0}, {kGain, 0.0}, {kRelease, 50.0}}});
   cases.push_back({"ragged tail", std::move(ragged), -1, {{kRelease, 20.0}, {kABRelease, 1.0}, {kByp12, 1.0}}});
   cases.push_back({"trailing bytes", std::move(longer), 432, {{kCeiling, -3.0}, {kByp12, 0.0}}});
-  cases.push_back({"out of range", ChunkOf(wild), 432,
+  cases.push_back({"out of range",
+                   ChunkOf(wild),
+                   432,
                    {{kCeiling, 0.0}, {kRelease, 1.0}, {kBypass, 1.0}, {kSolo1, 0.0}, {kGain, -10.0}}});
   cases.push_back({"non-finite", ChunkOf(corrupt), 432, {{kGain, 6.0}, {kOutTrim, 4.0}, {kCeiling, -3.0}}});
 
@@ -132,8 +134,7 @@ TEST(SavedState, DamagedBlocksRestoreWhatTheyHold)
     host->mOutTrimLin.store(-1.f);
 
     EXPECT_EQ(host.RestoreState(tc.chunk), tc.result);
-    for (const auto& [idx, value] : tc.expected)
-      EXPECT_EQ(host->GetParam(idx)->Value(), value) << "param " << idx;
+    for (const auto& [idx, value] : tc.expected) EXPECT_EQ(host->GetParam(idx)->Value(), value) << "param " << idx;
 
     const float gainLin = DBToLinear(static_cast<float>(host->GetParam(kGain)->Value()));
     const float ceilingLin = DBToLinear(static_cast<float>(host->GetParam(kCeiling)->Value()));

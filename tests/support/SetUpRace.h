@@ -45,8 +45,7 @@ struct HostBuffers
   {
     for (int c = 0; c < kChannels; ++c)
     {
-      for (int i = 0; i < kMaxFrames; ++i)
-        in[c][i] = static_cast<T>(4.0 * std::sin(0.013 * (c + 1) * i + c));
+      for (int i = 0; i < kMaxFrames; ++i) in[c][i] = static_cast<T>(4.0 * std::sin(0.013 * (c + 1) * i + c));
       inPtrs.push_back(in[c].data());
       outPtrs.push_back(out[c].data());
     }
@@ -65,9 +64,9 @@ struct HostBuffers
 struct Stats
 {
   long blocks = 0;
-  long silentBlocks = 0;     // every output sample 0
-  long limitedBlocks = 0;    // something through, all of it at or below the ceiling
-  long badBlocks = 0;        // non-finite, above the ceiling, or not written
+  long silentBlocks = 0;  // every output sample 0
+  long limitedBlocks = 0; // something through, all of it at or below the ceiling
+  long badBlocks = 0;     // non-finite, above the ceiling, or not written
   long setUps = 0;
   double worst = 0.0;
 
@@ -91,14 +90,19 @@ void CheckBlock(HostBuffers<T>& b, int n, Stats& s)
     for (int i = 0; i < n; ++i)
     {
       const double v = static_cast<double>(b.out[c][i]);
-      if (!std::isfinite(v) || std::fabs(v) > CeilingLimit()) bad = true;
-      else if (v != 0.0) silent = false;
+      if (!std::isfinite(v) || std::fabs(v) > CeilingLimit())
+        bad = true;
+      else if (v != 0.0)
+        silent = false;
       if (std::isfinite(v)) s.worst = std::max(s.worst, std::fabs(v));
     }
   ++s.blocks;
-  if (bad) ++s.badBlocks;
-  else if (silent) ++s.silentBlocks;
-  else ++s.limitedBlocks;
+  if (bad)
+    ++s.badBlocks;
+  else if (silent)
+    ++s.silentBlocks;
+  else
+    ++s.limitedBlocks;
 }
 
 // Runs processBlock(rng, stats) on an audio thread and setUp(rng) on this one
@@ -122,8 +126,10 @@ Stats Run(std::chrono::milliseconds duration, uint32_t seed, ProcessFn processBl
     // Bursts of set-ups, short pauses, and now and then a longer one in
     // which blocks get past the look-ahead even on a slow (sanitized) build.
     const uint32_t pause = rng() % 8;
-    if (pause == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    else if (pause < 4) std::this_thread::sleep_for(std::chrono::microseconds(rng() % 400));
+    if (pause == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    else if (pause < 4)
+      std::this_thread::sleep_for(std::chrono::microseconds(rng() % 400));
   }
   stop.store(true);
   audio.join();

@@ -16,8 +16,7 @@ public:
   ~TempDir()
   {
     std::error_code ec;
-    if (!mPath.empty())
-      std::filesystem::remove_all(mPath, ec);
+    if (!mPath.empty()) std::filesystem::remove_all(mPath, ec);
   }
   std::string File(const std::string& name) const { return mPath + "/" + name; }
   const std::string& Path() const { return mPath; }

@@ -20,17 +20,37 @@ enum ETestParams
 
 inline Config MakeTestConfig(int nPresets = 3)
 {
-  return Config{kNumTestParams, nPresets, "1-1 2-2 3-3 4-4 5-5 6-6 7-7 8-8 9-9 10-10 11-11 12-12",
-                "TestPlug", "TestProduct", "TestMaker", 0x00010003, MakeFourCC('T', 'p', 'l', 'g'),
-                MakeFourCC('T', 'm', 'k', 'r'), 0, false, false, false, false, 0, true,
-                700, 470, 350, 1400, 235, 940, false, "com.test.plug"};
+  return Config{kNumTestParams,
+                nPresets,
+                "1-1 2-2 3-3 4-4 5-5 6-6 7-7 8-8 9-9 10-10 11-11 12-12",
+                "TestPlug",
+                "TestProduct",
+                "TestMaker",
+                0x00010003,
+                MakeFourCC('T', 'p', 'l', 'g'),
+                MakeFourCC('T', 'm', 'k', 'r'),
+                0,
+                false,
+                false,
+                false,
+                false,
+                0,
+                true,
+                700,
+                470,
+                350,
+                1400,
+                235,
+                940,
+                false,
+                "com.test.plug"};
 }
 
 class TestPlug : public IPlugAPIBase, public IPlugProcessor
 {
 public:
   explicit TestPlug(const Config& config = MakeTestConfig())
-  : IPlugAPIBase(config, kAPIVST3), IPlugProcessor(config, kAPIVST3)
+      : IPlugAPIBase(config, kAPIVST3), IPlugProcessor(config, kAPIVST3)
   {
     GetParam(kTestCeiling)->InitDouble("Ceiling", -2.0, -25.0, 0.0, 0.1, "dB");
     GetParam(kTestRelease)->InitDouble("Release", 5.0, 1.0, 100.0, 0.1, "", 0, "", ShapeExp());

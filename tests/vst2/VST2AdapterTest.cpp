@@ -27,7 +27,7 @@ Config ProbeConfig()
 
 struct HostLog
 {
-  std::vector<std::pair<int32_t, int32_t>> calls;  // opcode, index
+  std::vector<std::pair<int32_t, int32_t>> calls; // opcode, index
   std::vector<float> automated;
   static intptr_t Callback(AEffect* e, int32_t opcode, int32_t index, intptr_t, void*, float opt)
   {
@@ -94,7 +94,7 @@ protected:
   }
   ~VST2Adapter() override
   {
-    Dispatch(effClose);  // deletes the instance
+    Dispatch(effClose); // deletes the instance
     HostLog::sLog = nullptr;
   }
   intptr_t Dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.f)
@@ -198,7 +198,7 @@ TEST_F(VST2Adapter, LatencyChangeUpdatesTheHeaderAndTellsTheHost)
 TEST_F(VST2Adapter, EditorIdleRunsTheTimersThatPushHostChangesToTheEditor)
 {
   mEffect->setParameter(mEffect, 1, 1.f);
-  mEffect->setParameter(mEffect, 1, 0.f);  // two changes, one push
+  mEffect->setParameter(mEffect, 1, 0.f); // two changes, one push
   Dispatch(effEditIdle);
   std::this_thread::sleep_for(std::chrono::milliseconds(2 * kIdleTimerMs + 5));
   Dispatch(effEditIdle);

@@ -43,9 +43,9 @@ TEST_F(VST2Header, FieldsAtTheirOffsets)
     const char* what;
   };
   const Field fields[] = {
-    {0, 0x56737450, "magic VstP"},   {40, 1, "programs"},        {44, 54, "parameters"},
-    {48, 12, "inputs"},              {52, 12, "outputs"},        {56, 0x1019, "flags"},
-    {80, 0, "initial delay"},        {112, 0x486C766E, "unique ID Hlvn"}, {116, 1030, "version"},
+    {0, 0x56737450, "magic VstP"}, {40, 1, "programs"},   {44, 54, "parameters"},   {48, 12, "inputs"},
+    {52, 12, "outputs"},           {56, 0x1019, "flags"}, {80, 0, "initial delay"}, {112, 0x486C766E, "unique ID Hlvn"},
+    {116, 1030, "version"},
   };
   for (const Field& f : fields) EXPECT_EQ(Int32At(e, f.offset), f.expected) << f.what;
 
@@ -66,7 +66,7 @@ TEST_F(VST2Header, IdentityAnswers)
     intptr_t expected;
   };
   const Answer answers[] = {
-    {effGetPlugCategory, 1},  {effGetVstVersion, 2400}, {effGetVendorVersion, 1030},
+    {effGetPlugCategory, 1},   {effGetVstVersion, 2400}, {effGetVendorVersion, 1030},
     {effIdentify, 0x4E764566}, {effGetTailSize, 0},      {effGetProgram, 0},
   };
   for (const Answer& a : answers) EXPECT_EQ(mPlug.Dispatch(a.opcode), a.expected) << "opcode " << a.opcode;
@@ -144,9 +144,9 @@ TEST_F(VST2Header, ParameterProperties)
     const char* shortLabel;
   };
   const Names kNames[] = {
-    {0, "Ceiling", "Ceiling"}, {1, "Gain", "Gain"},         {2, "Release", "Release"}, {3, "A/B Release", "A/B Rls"},
-    {4, "Out Trim", "Out Trm"}, {5, "Bypass", "Bypass"},    {6, "Drive1", "Drive1"},   {17, "Drive12", "Drive12"},
-    {29, "CTrim12", "CTrim12"}, {30, "Solo1", "Solo1"},     {53, "Byp12", "Byp12"},
+    {0, "Ceiling", "Ceiling"},  {1, "Gain", "Gain"},     {2, "Release", "Release"}, {3, "A/B Release", "A/B Rls"},
+    {4, "Out Trim", "Out Trm"}, {5, "Bypass", "Bypass"}, {6, "Drive1", "Drive1"},   {17, "Drive12", "Drive12"},
+    {29, "CTrim12", "CTrim12"}, {30, "Solo1", "Solo1"},  {53, "Byp12", "Byp12"},
   };
   for (const Names& n : kNames)
   {

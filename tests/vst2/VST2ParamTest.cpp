@@ -82,7 +82,7 @@ TEST_F(VST2Params, NamesLabelsAndDefaults)
     EXPECT_TRUE(info.automatable);
   }
   const std::pair<int, const char*> displays[] = {
-    {0, "-2.0"}, {1, "0.0"}, {2, "5.0"}, {3, "A curve"}, {4, "0.0"}, {5, "Process"},
+    {0, "-2.0"}, {1, "0.0"},  {2, "5.0"},   {3, "A curve"},  {4, "0.0"},      {5, "Process"},
     {6, "0.0"},  {18, "0.0"}, {30, "Norm"}, {42, "Process"}, {53, "Process"},
   };
   for (const auto& d : displays) EXPECT_EQ(Display(d.first), d.second) << ExpectedName(d.first);
@@ -99,15 +99,12 @@ TEST_F(VST2Params, NormalisedValuesAreClampedSnappedAndChecked)
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-    {0, 0.5f, 0.5f, "-12.5"},
-    {0, nan, 0.5f, "-12.5"},     // NaN ignored: the value before stays
-    {0, 1.5f, 1.0f, "0.0"},      // clamped
-    {0, -0.5f, 0.0f, "-25.0"},
-    {0, std::numeric_limits<float>::infinity(), 1.0f, "0.0"},
-    {2, 0.5f, 0.5f, "10.0"},     // Release is exponential: 100^0.5
-    {5, 0.6f, 1.0f, "Bypass"},   // switches snap to a whole state
-    {5, 0.4f, 0.0f, "Process"},
-    {3, 1.0f, 1.0f, "B curve"},
+    {0, 0.5f, 0.5f, "-12.5"},   {0, nan, 0.5f, "-12.5"}, // NaN ignored: the value before stays
+    {0, 1.5f, 1.0f, "0.0"},                              // clamped
+    {0, -0.5f, 0.0f, "-25.0"},  {0, std::numeric_limits<float>::infinity(), 1.0f, "0.0"},
+    {2, 0.5f, 0.5f, "10.0"},   // Release is exponential: 100^0.5
+    {5, 0.6f, 1.0f, "Bypass"}, // switches snap to a whole state
+    {5, 0.4f, 0.0f, "Process"}, {3, 1.0f, 1.0f, "B curve"},
     {41, 2.0f, 1.0f, "Solo"},
   };
   for (const Case& c : cases)

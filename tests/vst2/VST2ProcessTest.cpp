@@ -55,11 +55,11 @@ TEST(VST2Latency, InitialDelayFollowsTheRateBand)
   {
     float rate;
     int latency;
-    bool notified;  // a change asks the host to re-read the header
+    bool notified; // a change asks the host to re-read the header
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Step steps[] = {
-    {44100.f, 2440, true},  {48000.f, 2440, false}, {88200.f, 4880, true},  {96000.f, 4880, false},
+    {44100.f, 2440, true},  {48000.f, 2440, false},  {88200.f, 4880, true}, {96000.f, 4880, false},
     {176400.f, 9760, true}, {192000.f, 9760, false}, {48000.f, 2440, true}, {88199.99f, 2440, false},
     {0.f, 2440, false},     {-44100.f, 2440, false}, {nan, 2440, false},    {1e30f, 2440, false},
   };
@@ -94,8 +94,10 @@ void CheckLimiting(bool doublePrecision)
       for (int i = 0; i < block; ++i)
       {
         ASSERT_TRUE(std::isfinite(static_cast<double>(out.data[c][i])));
-        if (start + i >= 2440) peakAfterLatency = std::max(peakAfterLatency, std::fabs(double(out.data[c][i])));
-        else ASSERT_EQ(out.data[c][i], T(0)) << "the look-ahead starts empty";
+        if (start + i >= 2440)
+          peakAfterLatency = std::max(peakAfterLatency, std::fabs(double(out.data[c][i])));
+        else
+          ASSERT_EQ(out.data[c][i], T(0)) << "the look-ahead starts empty";
       }
   }
   EXPECT_LE(peakAfterLatency, ceiling * (1.0 + 1e-5));
@@ -120,8 +122,10 @@ TEST(VST2Audio, BypassDelaysTheInputByTheLatency)
     Buffers<float> inF(total), outF(total);
     for (int c = 0; c < kChannels; ++c)
       for (int i = 0; i < total; ++i) in.data[c][i] = inF.data[c][i] = static_cast<float>(TestSample(c, i));
-    if (dbl) plug->Process(in.ptrs.data(), out.ptrs.data(), total);
-    else plug->Process(inF.ptrs.data(), outF.ptrs.data(), total);
+    if (dbl)
+      plug->Process(in.ptrs.data(), out.ptrs.data(), total);
+    else
+      plug->Process(inF.ptrs.data(), outF.ptrs.data(), total);
     for (int c = 0; c < kChannels; ++c)
       for (int i = 0; i < total; ++i)
       {
@@ -145,8 +149,10 @@ protected:
   template <class T>
   void Run(T** in, T** out, int n)
   {
-    if constexpr (std::is_same<T, float>::value) mRaw.Effect()->processReplacing(mRaw.Effect(), in, out, n);
-    else mRaw.Effect()->processDoubleReplacing(mRaw.Effect(), in, out, n);
+    if constexpr (std::is_same<T, float>::value)
+      mRaw.Effect()->processReplacing(mRaw.Effect(), in, out, n);
+    else
+      mRaw.Effect()->processDoubleReplacing(mRaw.Effect(), in, out, n);
   }
   VST2RawHarness mRaw;
 };
@@ -194,11 +200,11 @@ TEST_F(VST2Contract, NullBuffersAndEmptyBlocks)
 {
   SetUpHost(128);
   Buffers<float> in(128, 0.25f), out(128, 7.f);
-  Run<float>(nullptr, out.ptrs.data(), 128);       // no inputs: silence in
-  Run<float>(in.ptrs.data(), nullptr, 128);        // no outputs: nothing to write
+  Run<float>(nullptr, out.ptrs.data(), 128); // no inputs: silence in
+  Run<float>(in.ptrs.data(), nullptr, 128);  // no outputs: nothing to write
   in.ptrs[3] = nullptr;
   out.ptrs[4] = nullptr;
-  Run(in.ptrs.data(), out.ptrs.data(), 128);       // single missing channels
+  Run(in.ptrs.data(), out.ptrs.data(), 128); // single missing channels
   EXPECT_EQ(out.data[0][0], 0.f);
 
   Buffers<float> untouched(16, 7.f);

@@ -78,8 +78,7 @@ public:
   std::function<void(const Call&)> mOnCall;
 
 private:
-  static intptr_t HostCallback(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void*,
-                               float opt)
+  static intptr_t HostCallback(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void*, float opt)
   {
     VST2RawHarness* self = effect && effect->user ? static_cast<VST2RawHarness*>(effect->user) : sCurrent;
     if (self) self->mCalls.push_back({opcode, index, value, opt});

@@ -21,8 +21,10 @@ namespace
 template <class T>
 void Process(AEffect* e, T** in, T** out, int n)
 {
-  if constexpr (sizeof(T) == sizeof(float)) e->processReplacing(e, in, out, n);
-  else e->processDoubleReplacing(e, in, out, n);
+  if constexpr (sizeof(T) == sizeof(float))
+    e->processReplacing(e, in, out, n);
+  else
+    e->processDoubleReplacing(e, in, out, n);
 }
 
 void SetUpHost(VST2RawHarness& raw, float rate, intptr_t blockSize)

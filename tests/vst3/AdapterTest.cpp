@@ -21,7 +21,7 @@ namespace
 struct Block
 {
   Block(int nIn, int nOut, int frames)
-  : in(size_t(nIn), std::vector<float>(size_t(frames), 0.f)), out(size_t(nOut), std::vector<float>(size_t(frames)))
+      : in(size_t(nIn), std::vector<float>(size_t(frames), 0.f)), out(size_t(nOut), std::vector<float>(size_t(frames)))
   {
     for (auto& c : in) inPtrs.push_back(c.data());
     for (auto& c : out) outPtrs.push_back(c.data());

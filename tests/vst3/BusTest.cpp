@@ -9,8 +9,8 @@ using namespace vst3test;
 namespace
 {
 // The layout of each width, 1 to 12 channels.
-constexpr SpeakerArrangement kLayouts[13] = {
-  0, 0x80000, 0x3, 0x7, 0xF00000, 0x37, 0x3F, 0xF7, 0x63F, 0x7C000F00000, 0x300063F, 0, 0x2D63F};
+constexpr SpeakerArrangement kLayouts[13] = {0,    0x80000, 0x3,           0x7,       0xF00000, 0x37,   0x3F,
+                                             0xF7, 0x63F,   0x7C000F00000, 0x300063F, 0,        0x2D63F};
 } // namespace
 
 TEST(VST3Buses, DefaultIsOneSevenOneFourBusEachWay)

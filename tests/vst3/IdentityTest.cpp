@@ -20,7 +20,8 @@ class VST3Module : public ::testing::Test
 protected:
   void SetUp() override
   {
-    mModule = dlopen(VST3HostedPlugin::ModulePath(HALVORINE_VST3_BUNDLE).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    mModule =
+      dlopen(VST3HostedPlugin::ModulePath(HALVORINE_VST3_BUNDLE).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_NE(mModule, nullptr) << dlerror();
     auto entry = reinterpret_cast<ModuleEntryProc>(dlsym(mModule, "ModuleEntry"));
     ASSERT_NE(entry, nullptr);

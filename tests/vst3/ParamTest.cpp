@@ -96,22 +96,17 @@ TEST_F(VST3Params, DescriptionsAndDefaults)
 
 TEST_F(VST3Params, ValueTexts)
 {
-  const struct { ParamID id; double normalized; const char* text; } cases[] = {
-    {kCeilingID, 0.92, "-2.0"},
-    {kCeilingID, 0.0, "-25.0"},
-    {kGainID, 1.0, "20.0"},
-    {kReleaseID, 0.5, "10.0"},
-    {kABReleaseID, 0.0, "A curve"},
-    {kABReleaseID, 1.0, "B curve"},
-    {kOutTrimID, 0.5, "0.0"},
-    {kPlugBypassID, 1.0, "Bypass"},
-    {30, 1.0, "Solo"},
-    {53, 0.0, "Process"},
-    {kHostBypassID, 0.0, "off"},
-    {kHostBypassID, 1.0, "on"},
-    {kPresetID, 0.0, "Default"},
-    {kPresetID, 1.0, "Default"},
-    {kCeilingID, 7.0, "0.0"}, // outside 0..1: clamped
+  const struct
+  {
+    ParamID id;
+    double normalized;
+    const char* text;
+  } cases[] = {
+    {kCeilingID, 0.92, "-2.0"},  {kCeilingID, 0.0, "-25.0"},     {kGainID, 1.0, "20.0"},
+    {kReleaseID, 0.5, "10.0"},   {kABReleaseID, 0.0, "A curve"}, {kABReleaseID, 1.0, "B curve"},
+    {kOutTrimID, 0.5, "0.0"},    {kPlugBypassID, 1.0, "Bypass"}, {30, 1.0, "Solo"},
+    {53, 0.0, "Process"},        {kHostBypassID, 0.0, "off"},    {kHostBypassID, 1.0, "on"},
+    {kPresetID, 0.0, "Default"}, {kPresetID, 1.0, "Default"},    {kCeilingID, 7.0, "0.0"}, // outside 0..1: clamped
   };
   for (const auto& c : cases) EXPECT_EQ(Display(c.id, c.normalized), c.text) << c.id << " " << c.normalized;
 
@@ -122,16 +117,17 @@ TEST_F(VST3Params, ValueTexts)
 
 TEST_F(VST3Params, TextToValue)
 {
-  const struct { ParamID id; const char* text; double normalized; } cases[] = {
-    {kCeilingID, "-6", 19.0 / 25.0},
-    {kCeilingID, "-6.0 dB", 19.0 / 25.0},
+  const struct
+  {
+    ParamID id;
+    const char* text;
+    double normalized;
+  } cases[] = {
+    {kCeilingID, "-6", 19.0 / 25.0}, {kCeilingID, "-6.0 dB", 19.0 / 25.0},
     {kCeilingID, "12", 1.0}, // clamped to the range
-    {kReleaseID, "10", 0.5},
-    {kABReleaseID, "B curve", 1.0},
-    {kPlugBypassID, "Process", 0.0},
-    {kHostBypassID, "on", 1.0},
-    {kHostBypassID, "OFF", 0.0},
-    {kHostBypassID, "1", 1.0},
+    {kReleaseID, "10", 0.5},         {kABReleaseID, "B curve", 1.0},
+    {kPlugBypassID, "Process", 0.0}, {kHostBypassID, "on", 1.0},
+    {kHostBypassID, "OFF", 0.0},     {kHostBypassID, "1", 1.0},
     {kPresetID, "Default", 0.0},
   };
   for (const auto& c : cases)

@@ -30,7 +30,8 @@ void RunSine(VST3HostedPlugin& p, int nChannels, double amplitude, int frames, s
   {
     FillSine(b, amplitude, done);
     p.Process(b.In(), b.Out(), kBlock);
-    for (int c = 0; c < nChannels; ++c) out[size_t(c)].insert(out[size_t(c)].end(), b.out[size_t(c)].begin(), b.out[size_t(c)].end());
+    for (int c = 0; c < nChannels; ++c)
+      out[size_t(c)].insert(out[size_t(c)].end(), b.out[size_t(c)].begin(), b.out[size_t(c)].end());
   }
 }
 } // namespace
@@ -39,14 +40,15 @@ TEST(VST3Latency, FollowsTheRateBandAndIsAnnounced)
 {
   auto p = LoadBundle();
   ASSERT_TRUE(p);
-  const struct { double rate; int latency; bool announced; } steps[] = {
+  const struct
+  {
+    double rate;
+    int latency;
+    bool announced;
+  } steps[] = {
     {44100.0, 2440, true}, // from 0
-    {48000.0, 2440, false},
-    {88200.0, 4880, true},
-    {96000.0, 4880, false},
-    {176400.0, 9760, true},
-    {192000.0, 9760, false},
-    {48000.0, 2440, true},
+    {48000.0, 2440, false}, {88200.0, 4880, true},   {96000.0, 4880, false},
+    {176400.0, 9760, true}, {192000.0, 9760, false}, {48000.0, 2440, true},
   };
   for (const auto& s : steps)
   {
@@ -71,9 +73,9 @@ TEST(VST3Latency, UnusableSetUpsAreRefused)
   ASSERT_TRUE(p->Prepare(96000.0, kBlock, 2));
   p->Handler().Clear();
   const ProcessSetup bad[] = {
-    {kRealtime, kSample32, kBlock, 0.0},      {kRealtime, kSample32, kBlock, -44100.0},
-    {kRealtime, kSample32, kBlock, NAN},      {kRealtime, kSample32, kBlock, INFINITY},
-    {kRealtime, kSample32, 0, 44100.0},       {kRealtime, kSample32, -1, 44100.0},
+    {kRealtime, kSample32, kBlock, 0.0}, {kRealtime, kSample32, kBlock, -44100.0},
+    {kRealtime, kSample32, kBlock, NAN}, {kRealtime, kSample32, kBlock, INFINITY},
+    {kRealtime, kSample32, 0, 44100.0},  {kRealtime, kSample32, -1, 44100.0},
     {kRealtime, 7, kBlock, 44100.0},
   };
   for (ProcessSetup setup : bad)
@@ -150,7 +152,8 @@ TEST(VST3Process, HostBypassDelaysByExactlyTheLatency)
     {
       for (int c = 0; c < 12; ++c)
         for (int i = 0; i < kBlock; ++i) b.in[size_t(c)][size_t(i)] = (done + i == 100 + 7 * c) ? 1.0 : 0.0;
-      if (doubles) p->Process(b.In(), b.Out(), kBlock);
+      if (doubles)
+        p->Process(b.In(), b.Out(), kBlock);
       else
       {
         Buffers<float> f(12, kBlock);
@@ -204,7 +207,11 @@ TEST(VST3Process, HostValuesOutOfRangeOrNotFinite)
   for (int c = 0; c < 2; ++c) std::fill(b.in[size_t(c)].begin(), b.in[size_t(c)].end(), 0.25f);
   for (int done = 0; done < 6 * kBlock; done += kBlock) p->Process(b.In(), b.Out(), kBlock);
 
-  const struct { double sent; double trimDB; } cases[] = {
+  const struct
+  {
+    double sent;
+    double trimDB;
+  } cases[] = {
     {1.7, 15.0}, {NAN, 15.0}, {-0.5, -15.0}, {INFINITY, -15.0}, {0.5, 0.0}, {-INFINITY, 0.0},
   };
   for (const auto& c : cases)

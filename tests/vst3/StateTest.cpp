@@ -38,7 +38,8 @@ std::vector<double> Custom()
 std::vector<double> Other()
 {
   std::vector<double> v = Custom();
-  for (int i = 0; i < kNumPlugParams; ++i) v[size_t(i)] = i < 3 || (i >= 6 && i < 30) ? v[size_t(i)] - 0.5 : 1.0 - v[size_t(i)];
+  for (int i = 0; i < kNumPlugParams; ++i)
+    v[size_t(i)] = i < 3 || (i >= 6 && i < 30) ? v[size_t(i)] - 0.5 : 1.0 - v[size_t(i)];
   v[2] = 50.0;
   return v;
 }
@@ -72,10 +73,7 @@ std::vector<uint8_t> StateOf(VST3HostedPlugin& p)
   return state;
 }
 
-tresult Restore(VST3HostedPlugin& p, HostMemoryStream& stream)
-{
-  return p.Component()->setState(&stream);
-}
+tresult Restore(VST3HostedPlugin& p, HostMemoryStream& stream) { return p.Component()->setState(&stream); }
 
 class VST3State : public ::testing::Test
 {
@@ -151,7 +149,8 @@ TEST_F(VST3State, TruncatedBlocks)
     const std::vector<double> now = Values(state);
     const int k = bytes / 8;
     for (int i = 0; i < k; ++i) EXPECT_EQ(now[size_t(i)], incoming[size_t(i)]) << bytes << " param " << i;
-    for (int i = k + 1; i < kNumPlugParams; ++i) EXPECT_EQ(now[size_t(i)], before[size_t(i)]) << bytes << " param " << i;
+    for (int i = k + 1; i < kNumPlugParams; ++i)
+      EXPECT_EQ(now[size_t(i)], before[size_t(i)]) << bytes << " param " << i;
     EXPECT_EQ(Flag(state), 0) << bytes;
   }
 }

@@ -36,10 +36,7 @@ inline std::unique_ptr<VST3HostedPlugin> LoadBundle()
   return plugin;
 }
 
-inline float LinF(float db)
-{
-  return std::pow(10.f, db / 20.f);
-}
+inline float LinF(float db) { return std::pow(10.f, db / 20.f); }
 
 // Normalised values of the linear decibel parameters.
 inline double CeilingNorm(double db) { return (db + 25.0) / 25.0; }
@@ -50,8 +47,8 @@ template <class T>
 struct Buffers
 {
   Buffers(int nChannels, int nFrames)
-  : in(static_cast<size_t>(nChannels), std::vector<T>(static_cast<size_t>(nFrames)))
-  , out(static_cast<size_t>(nChannels), std::vector<T>(static_cast<size_t>(nFrames)))
+      : in(static_cast<size_t>(nChannels), std::vector<T>(static_cast<size_t>(nFrames))),
+        out(static_cast<size_t>(nChannels), std::vector<T>(static_cast<size_t>(nFrames)))
   {
     for (auto& c : in) inPtrs.push_back(c.data());
     for (auto& c : out) outPtrs.push_back(c.data());
@@ -79,8 +76,8 @@ void FillSine(Buffers<T>& b, double amplitude, long long startFrame, double samp
   {
     const double freq = 220.0 + 37.0 * c;
     for (int i = 0; i < b.Frames(); ++i)
-      b.in[static_cast<size_t>(c)][static_cast<size_t>(i)] =
-        static_cast<T>(static_cast<float>(amplitude * std::sin(2.0 * M_PI * freq * double(startFrame + i) / sampleRate)));
+      b.in[static_cast<size_t>(c)][static_cast<size_t>(i)] = static_cast<T>(
+        static_cast<float>(amplitude * std::sin(2.0 * M_PI * freq * double(startFrame + i) / sampleRate)));
   }
 }
 } // namespace vst3test

@@ -190,8 +190,7 @@ TEST(WinHost, InfoShowsWhatTheLinuxBuildShows)
 }
 
 class WinRender : public ::testing::TestWithParam<int>
-{
-};
+{};
 
 TEST_P(WinRender, TheDemoSignalComesOutAsFromTheLinuxBuildAndUnderEveryCeiling)
 {
@@ -277,8 +276,7 @@ const KnownPoint kKnownPoints[] = {
 };
 
 class WinEditorScreenshot : public ::testing::TestWithParam<bool>
-{
-};
+{};
 
 TEST_P(WinEditorScreenshot, MatchesTheLinuxBuildsDrawingOfTheSameState)
 {
@@ -338,8 +336,8 @@ TEST(WinCairo, DrawsTheSamePixelsAsTheLinuxBuild)
     for (int y = 0; y < win.H(); ++y)
       for (int x = 0; x < win.W(); ++x)
         for (int shift : {0, 8, 16, 24})
-          largest = std::max(largest, std::abs(int((win.Pixel(x, y) >> shift) & 0xFF) -
-                                               int((lin.Pixel(x, y) >> shift) & 0xFF)));
+          largest = std::max(largest,
+                             std::abs(int((win.Pixel(x, y) >> shift) & 0xFF) - int((lin.Pixel(x, y) >> shift) & 0xFF)));
     std::printf("draw scale %s: largest channel difference %d\n", scale, largest);
     // The tolerance of the Linux pixel checks.
     EXPECT_LE(largest, 2);

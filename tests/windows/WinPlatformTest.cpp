@@ -30,12 +30,12 @@ namespace
 constexpr int kReleaseParam = 2;
 constexpr int kBypassParam = 5;
 constexpr int kDrive1Param = 6;
-const IRECT kSwitchR(614, 406, 639, 431);  // "Btn.png": 25 x 25
-const IRECT kProbeR(324, 298, 389, 368);   // where the release knob sits
+const IRECT kSwitchR(614, 406, 639, 431);     // "Btn.png": 25 x 25
+const IRECT kProbeR(324, 298, 389, 368);      // where the release knob sits
 constexpr float kSliderX = 20, kSliderY = 46; // "Slider.png" handle, 130 long
 
-const char* const kImages[] = {"Background", "AttnMeter", "PeakMeter", "BlueLED", "SmallBtn", "SmallRedBtn", "Knob",
-                               "BDKnob", "BDKnob1020", "RevKnob", "Btn", "Slider", "SliderBkg", "ABBtn"};
+const char* const kImages[] = {"Background", "AttnMeter",  "PeakMeter", "BlueLED", "SmallBtn", "SmallRedBtn", "Knob",
+                               "BDKnob",     "BDKnob1020", "RevKnob",   "Btn",     "Slider",   "SliderBkg",   "ABBtn"};
 
 // Records what the window delivers; a double click opens the typed entry the
 // way the editor's knobs and sliders do on Windows: with the text style's
@@ -209,12 +209,10 @@ protected:
     mPlug->mLayoutFunc = [probe](IGraphics* g) {
       g->AttachBackground("Background.png");
       g->LoadFont("Poppins-Medium", "Poppins-Medium.ttf");
-      g->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY,
-                             17.f);
+      g->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, COLOR_LIGHT_GRAY, 17.f);
       g->AttachControl(new IBSwitchControl(kSwitchR.L, kSwitchR.T, g->LoadBitmap("Btn.png", 2), kBypassParam));
       g->AttachControl(new IBSliderControl(kSliderX, kSliderY, 130.f, g->LoadBitmap("Slider.png"),
-                                           g->LoadBitmap("SliderBkg.png"), kDrive1Param, EDirection::Horizontal,
-                                           1.0));
+                                           g->LoadBitmap("SliderBkg.png"), kDrive1Param, EDirection::Horizontal, 1.0));
       *probe = static_cast<ProbeControl*>(g->AttachControl(new ProbeControl(kProbeR, kReleaseParam)));
       g->SetScaleConstraints(0.67f, 1.5f);
     };

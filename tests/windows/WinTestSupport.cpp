@@ -51,8 +51,7 @@ HostRecorder* gRecorder = nullptr;
 void Pump(int ms)
 {
   const double end = NowMs() + ms;
-  do
-  {
+  do {
     DispatchAll();
     const double left = end - NowMs();
     if (left > 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min(left, 5.0)), QS_ALLINPUT);

@@ -70,7 +70,10 @@ IGraphics* MakeWin(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
 
 // The window's size for the size the host is told (points; one point is a
 // pixel at the system's 96 dpi).
-int DeviceSize(int points, float screenScale) { return std::max(1, static_cast<int>(std::lround(points * screenScale))); }
+int DeviceSize(int points, float screenScale)
+{
+  return std::max(1, static_cast<int>(std::lround(points * screenScale)));
+}
 } // namespace
 
 void UseWinGraphics() { SetGraphicsPlatformFactory(&MakeWin); }

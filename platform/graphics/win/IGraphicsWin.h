@@ -46,7 +46,7 @@ public:
 
 private:
   bool HandleMouse(unsigned msg, uintptr_t wParam, intptr_t lParam);
-  void CopyToWindow(const IRECT& logical); // the surface's pixels under a logical rectangle
+  void CopyToWindow(const IRECT& logical);                  // the surface's pixels under a logical rectangle
   void CopyToWindow(void* hdc, int x, int y, int w, int h); // device pixels
   void EnsureBackBuffer();
   void ReleaseBackBuffer();
@@ -75,7 +75,7 @@ private:
   void* mEditWnd = nullptr;
   void* mEditFont = nullptr;
   void* mEditBrush = nullptr;
-  intptr_t mEditProc = 0;   // the EDIT class's own window procedure
+  intptr_t mEditProc = 0;       // the EDIT class's own window procedure
   unsigned mEditGeneration = 0; // tells a posted confirm from an earlier field's
   IRECT mEditBounds;
   IText mEditText;

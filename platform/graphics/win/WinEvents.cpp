@@ -23,8 +23,7 @@ intptr_t IGraphicsWin::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lP
     case WM_TIMER:
       if (wParam == kRedrawTimerId) OnRedrawTimer();
       return 0;
-    case WM_ERASEBKGND:
-      return 1; // the picture covers everything
+    case WM_ERASEBKGND: return 1; // the picture covers everything
     case WM_PAINT:
     {
       PAINTSTRUCT ps;
@@ -68,8 +67,7 @@ intptr_t IGraphicsWin::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lP
       SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
       OnWindowGone();
       return DefWindowProcW(hWnd, msg, wParam, lParam);
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hWnd, msg, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
 }
@@ -157,7 +155,6 @@ bool IGraphicsWin::HandleMouse(unsigned msg, uintptr_t wParam, intptr_t lParam)
         return true;
       }
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }

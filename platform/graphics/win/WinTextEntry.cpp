@@ -92,8 +92,7 @@ struct WinTextEntryAccess
       case WM_KILLFOCUS:
         if (live) post(kMsgConfirm);
         break;
-      default:
-        break;
+      default: break;
     }
     return CallWindowProcW(original, hEdit, msg, wParam, lParam);
   }
@@ -116,8 +115,8 @@ bool IGraphicsWin::CreatePlatformTextEntry(const IRECT& bounds, const IText& tex
   DWORD align = ES_CENTER;
   if (text.mAlign == EAlign::Near) align = ES_LEFT;
   if (text.mAlign == EAlign::Far) align = ES_RIGHT;
-  HWND edit = CreateWindowExW(0, L"EDIT", Widen(str).c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | align, 0, 0,
-                              1, 1, parent, nullptr, static_cast<HINSTANCE>(mInstance), nullptr);
+  HWND edit = CreateWindowExW(0, L"EDIT", Widen(str).c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | align, 0, 0, 1,
+                              1, parent, nullptr, static_cast<HINSTANCE>(mInstance), nullptr);
   if (!edit)
   {
     if (font) DeleteObject(font);

@@ -25,7 +25,10 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 // The window takes the size the host is told (points; one point is one pixel
 // on X11), which may be a pixel short of the off-screen image's rounded-up size.
-int DeviceSize(int points, float screenScale) { return std::max(1, static_cast<int>(std::lround(points * screenScale))); }
+int DeviceSize(int points, float screenScale)
+{
+  return std::max(1, static_cast<int>(std::lround(points * screenScale)));
+}
 
 IGraphics* MakeX11(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
 {
@@ -46,10 +49,8 @@ int ReadDoubleClickTime(Display* d)
 
 void UseX11Graphics() { SetGraphicsPlatformFactory(&MakeX11); }
 
-IGraphicsX11::IGraphicsX11(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
-  : IGraphics(dlg, w, h, fps, scale)
-{
-}
+IGraphicsX11::IGraphicsX11(IGEditorDelegate& dlg, int w, int h, int fps, float scale) : IGraphics(dlg, w, h, fps, scale)
+{}
 
 IGraphicsX11::~IGraphicsX11() { CloseWindow(); }
 
@@ -78,9 +79,9 @@ void* IGraphicsX11::OpenWindow(void* pParent)
   attrs.background_pixmap = None; // our picture covers it all: no flash of background
   attrs.bit_gravity = NorthWestGravity;
   // Visual and depth from the parent (CopyFromParent), whatever the host uses.
-  mWindow = XCreateWindow(mDisplay, mParent, 0, 0, static_cast<unsigned>(mWinW), static_cast<unsigned>(mWinH), 0,
-                          CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixmap | CWBitGravity,
-                          &attrs);
+  mWindow =
+    XCreateWindow(mDisplay, mParent, 0, 0, static_cast<unsigned>(mWinW), static_cast<unsigned>(mWinH), 0,
+                  CopyFromParent, InputOutput, CopyFromParent, CWEventMask | CWBackPixmap | CWBitGravity, &attrs);
   XWindowAttributes wa{};
   XGetWindowAttributes(mDisplay, mWindow, &wa);
   const Visual* v = wa.visual;
@@ -221,9 +222,8 @@ void IGraphicsX11::Blit(float x, float y, float w, float h)
     // Cairo's premultiplied ARGB32 in native byte order is exactly a 32-bit
     // ZPixmap of an RGB visual; the window shows the colour over black.
     XImage* img = XCreateImage(mDisplay, static_cast<Visual*>(mVisual), static_cast<unsigned>(mDepth), ZPixmap, 0,
-                               reinterpret_cast<char*>(cairo_image_surface_get_data(src)),
-                               static_cast<unsigned>(srcW), static_cast<unsigned>(srcH), 32,
-                               cairo_image_surface_get_stride(src));
+                               reinterpret_cast<char*>(cairo_image_surface_get_data(src)), static_cast<unsigned>(srcW),
+                               static_cast<unsigned>(srcH), 32, cairo_image_surface_get_stride(src));
     if (!img) return;
     const uint32_t probe = 1;
     img->byte_order = *reinterpret_cast<const unsigned char*>(&probe) ? LSBFirst : MSBFirst;
@@ -252,7 +252,4 @@ void IGraphicsX11::BlitAll()
   XFlush(mDisplay);
 }
 
-void IGraphicsX11::TakeKeyboardFocus()
-{
-  XSetInputFocus(mDisplay, mWindow, RevertToParent, CurrentTime);
-}
+void IGraphicsX11::TakeKeyboardFocus() { XSetInputFocus(mDisplay, mWindow, RevertToParent, CurrentTime); }

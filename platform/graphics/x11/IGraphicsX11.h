@@ -61,8 +61,8 @@ private:
   // Pictures reach the window by XPutImage straight from the Cairo image when
   // the visual is 24/32-bit RGB (the usual case), else through a Cairo surface
   // of the window.
-  void* mGC = nullptr;            // X graphics context for XPutImage
-  void* mVisual = nullptr;        // the window's Visual
+  void* mGC = nullptr;     // X graphics context for XPutImage
+  void* mVisual = nullptr; // the window's Visual
   int mDepth = 24;
   void* mWindowSurface = nullptr; // cairo_surface_t of the window, other visuals
   int mWinW = 0, mWinH = 0;       // current window size in device pixels
