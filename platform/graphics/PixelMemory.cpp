@@ -5,7 +5,9 @@
 #include <new>
 
 #include <cairo.h>
+#ifdef __linux__
 #include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -14,9 +16,14 @@ constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kLargeBytes = size_t(1) << 20;
 
 // An anonymous mapping of whole huge pages, aligned to them so the kernel can
-// back it with huge pages; nullptr when there is no memory.
+// back it with huge pages; nullptr when there is no memory, and always where
+// there is no such mapping (Windows): the heap serves then.
 unsigned char* MapHuge(size_t reserved)
 {
+#ifndef __linux__
+  (void)reserved;
+  return nullptr;
+#else
   const size_t span = reserved + kHugePage;
   void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
@@ -33,6 +40,7 @@ unsigned char* MapHuge(size_t reserved)
   madvise(pData, reserved, MADV_HUGEPAGE);
 #endif
   return pData;
+#endif
 }
 
 // Zeroed memory, mapped in huge pages when it is large.
@@ -73,10 +81,14 @@ Block::Block(size_t bytes)
 
 Block::~Block()
 {
+#ifdef __linux__
   if (mMapped)
+  {
     munmap(mData, mReserved);
-  else
-    std::free(mData);
+    return;
+  }
+#endif
+  std::free(mData);
 }
 
 const cairo_user_data_key_t kBlockKey = {};
