@@ -9,11 +9,13 @@
 #include <windows.h>
 
 #include "EditorHostWindow.h"
+#include "ScreenPixelsWin.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -155,48 +157,23 @@ bool EditorHostWindow::SaveScreenshot(const std::string& path, int& width, int& 
     return false;
   }
 
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height; // top-down
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP dib = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bool ok = mem && dib && bits;
-  if (ok)
+  std::vector<uint32_t> pixels;
+  if (!ReadScreenPixels(origin.x, origin.y, width, height, pixels))
   {
-    HGDIOBJ old = SelectObject(mem, dib);
-    ok = BitBlt(mem, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY) != 0;
-    GdiFlush();
-    SelectObject(mem, old);
-  }
-  if (ok)
-  {
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y)
-    {
-      const auto* src = static_cast<const uint32_t*>(bits) + static_cast<size_t>(y) * width;
-      auto* dst = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-      for (int x = 0; x < width; ++x) dst[x] = 0xFF000000u | (src[x] & 0xFFFFFFu);
-    }
-    cairo_surface_mark_dirty(surface);
-  }
-  if (dib) DeleteObject(dib);
-  if (mem) DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  if (!ok)
-  {
-    cairo_surface_destroy(surface);
     error = "could not read the window's pixels from the screen";
     return false;
   }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y)
+  {
+    const uint32_t* src = pixels.data() + static_cast<size_t>(y) * width;
+    auto* dst = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < width; ++x) dst[x] = 0xFF000000u | src[x];
+  }
+  cairo_surface_mark_dirty(surface);
   const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
   cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS)

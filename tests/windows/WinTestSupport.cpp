@@ -1,5 +1,7 @@
 #include "WinTestSupport.h"
 
+#include "ScreenPixelsWin.h"
+
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -195,26 +197,7 @@ std::vector<uint32_t> CaptureClient(HWND hWnd, int& width, int& height)
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   if (pixels.empty()) return pixels;
   const POINT origin = ToScreen(hWnd, 0, 0);
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP dib = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, dib);
-  BitBlt(mem, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-  GdiFlush();
-  const auto* src = static_cast<const uint32_t*>(bits);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = src[i] & 0xFFFFFFu;
-  SelectObject(mem, old);
-  DeleteObject(dib);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
+  ReadScreenPixels(origin.x, origin.y, width, height, pixels);
   return pixels;
 }
 
