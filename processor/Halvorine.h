@@ -273,10 +273,9 @@ private:
     // Drops the segments whose newest sample entered before frame.
     void DropBefore(uint32_t frame)
     {
-      const int capacity = static_cast<int>(mItems.size());
       while (mCount > 0 && static_cast<int>(Front().mNewest - frame) < 0)
       {
-        mHead = mHead + 1 == capacity ? 0 : mHead + 1;
+        mHead = mHead + 1 == static_cast<int>(mItems.size()) ? 0 : mHead + 1;
         --mCount;
       }
     }

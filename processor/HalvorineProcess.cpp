@@ -133,10 +133,19 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     SortChannels(SilentScratchInputs(inputs, nFrames, kAllChannels & ~updated, scratch));
     const int* running = mRunning;
     const int nRunning = mNumRunning;
-    for (int i = 0; i < nRunning; ++i)
+    if (nRunning == kNumChannels)
     {
-      const int c = running[i];
-      ReadChannelSettings(c, (updated >> c) & 1u, s);
+      // Every channel runs: the list is 0 to 11, and the unrolled reads index nothing.
+#pragma GCC unroll 12
+      for (int c = 0; c < kNumChannels; ++c) ReadChannelSettings(c, (updated >> c) & 1u, s);
+    }
+    else
+    {
+      for (int i = 0; i < nRunning; ++i)
+      {
+        const int c = running[i];
+        ReadChannelSettings(c, (updated >> c) & 1u, s);
+      }
     }
 
     const int historyLen = s.len + kChunk;
