@@ -270,14 +270,15 @@ private:
       mItems[static_cast<size_t>(tail < capacity ? tail : tail - capacity)] = segment;
       ++mCount;
     }
+    void PopFront()
+    {
+      mHead = mHead + 1 == static_cast<int>(mItems.size()) ? 0 : mHead + 1;
+      --mCount;
+    }
     // Drops the segments whose newest sample entered before frame.
     void DropBefore(uint32_t frame)
     {
-      while (mCount > 0 && static_cast<int>(Front().mNewest - frame) < 0)
-      {
-        mHead = mHead + 1 == static_cast<int>(mItems.size()) ? 0 : mHead + 1;
-        --mCount;
-      }
+      while (mCount > 0 && static_cast<int>(Front().mNewest - frame) < 0) PopFront();
     }
   };
   SegmentQueue mSegments[kNumChannels];

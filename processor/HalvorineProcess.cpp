@@ -285,12 +285,14 @@ void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const Block
   const int row = place.leaveRow;
   const float trim = s.outTrim;
   const float audible = s.audible[c];
+  // Segments hold distinct, rising frames: once the first run has dropped
+  // those already gone, a segment goes when its newest sample has left.
+  q.DropBefore(place.leaveFrame);
   for (int t = 0; t < n;)
   {
     const float* leaving = t < row ? ring + place.leaveSlot + t : ring + (t - row);
     const uint32_t frame = place.leaveFrame + static_cast<uint32_t>(t);
     int run = (t < row ? row : n) - t;
-    q.DropBefore(frame);
     if (q.mCount == 0)
     {
       limiter::WritePlain<kUnity>(out + t, leaving, run, trim, audible, n - (t + run) >= 4);
@@ -316,6 +318,8 @@ void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const Block
     else
       limiter::WriteScaled<kUnity>(out + t, leaving, run, g.mGain, trim, audible, overrun);
     t += run;
+    // The last one of the chunk stays queued until the next chunk drops it.
+    if (run == k && t < n) q.PopFront();
   }
 }
 
