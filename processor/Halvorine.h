@@ -200,6 +200,7 @@ private:
   ChunkPlace PlaceChunk(int nFrames, int len) const;
   void SortChannels(uint32_t resting);
   inline void ReadChannelSettings(int c, bool updates, BlockSettings& s) const;
+  inline void CountHold(int c, int framesDone);
   // Takes a chunk of each running channel's input into its dry line and
   // ring, then runs the channel's gain updates over it.
   template <class T>

@@ -45,14 +45,26 @@ void AdvancePointers(double** to, double* const* from, int n)
 // The parameter members of a channel, as the block reads them.
 inline void Halvorine::ReadChannelSettings(int c, bool updates, BlockSettings& s) const
 {
-  static constexpr float kZeroOrOne[2] = {0.f, 1.f};
   const bool audible = mAudible[c].load(kRelaxed);
   s.drive[c] = mDriveLin[c].load(kRelaxed);
   s.ceiling[c] = mChanCeiling[c].load(kRelaxed);
-  s.audible[c] = kZeroOrOne[audible];
+  s.audible[c] = static_cast<float>(audible);
   s.dryOut[c] = s.bypass | mChanBypass[c].load(kRelaxed);
   s.updates[c] = updates;
   s.unity[c] = s.trimIsOne & audible;
+}
+
+// A channel's hold, framesDone frames on; the marker goes back to 1 when it ends.
+inline void Halvorine::CountHold(int c, int framesDone)
+{
+  int hold = mHoldCount[c].load(kRelaxed) - framesDone;
+  if (hold <= 0)
+  {
+    hold = 0;
+    mHeldGainMeter[c].store(1.f, kRelaxed);
+    mHoldMask &= ~(1u << c);
+  }
+  mHoldCount[c].store(hold, kRelaxed);
 }
 
 void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames) { Process(inputs, outputs, nFrames); }
@@ -169,17 +181,14 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
   // Only channels whose hold may still run, or whose marker may not be back
   // at 1 yet, have anything to count.
   const int framesDone = std::max(nFrames, 0);
-  for (uint32_t holds = mHoldMask; holds; holds &= holds - 1)
+  if (mHoldMask == kAllChannels)
   {
-    const int c = __builtin_ctz(holds);
-    int hold = mHoldCount[c].load(kRelaxed) - framesDone;
-    if (hold <= 0)
-    {
-      hold = 0;
-      mHeldGainMeter[c].store(1.f, kRelaxed);
-      mHoldMask &= ~(1u << c);
-    }
-    mHoldCount[c].store(hold, kRelaxed);
+#pragma GCC unroll 12
+    for (int c = 0; c < kNumChannels; ++c) CountHold(c, framesDone);
+  }
+  else
+  {
+    for (uint32_t holds = mHoldMask; holds; holds &= holds - 1) CountHold(__builtin_ctz(holds), framesDone);
   }
   mMetersReady.store(true, kRelaxed);
 
