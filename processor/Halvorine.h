@@ -224,6 +224,8 @@ private:
   // end without touching the buffers; the zeros are written when it wakes.
   template <class T>
   uint32_t SilentScratchInputs(T** inputs, int nFrames, uint32_t candidates, uint32_t scratch) const;
+  static inline bool ZeroIsHeardAsZero(float outTrim);
+  inline bool RestIsSettled(const BlockSettings& s) const;
   void RestChannels(int nFrames, BlockSettings& s);
   void Rest(int c, int nFrames, const BlockSettings& s);
   void Wake(int c);

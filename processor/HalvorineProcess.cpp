@@ -175,7 +175,7 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
       if (mLookAheadPos < 0) mLookAheadPos += mLookAheadLen;
       mDelayComp->AdvanceIndex(n);
     }
-    if (mRestingMask) RestChannels(nFrames, s);
+    if (mRestingMask && !RestIsSettled(s)) RestChannels(nFrames, s);
   }
 
   // Only channels whose hold may still run, or whose marker may not be back
@@ -332,6 +332,22 @@ void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const Block
   }
 }
 
+// A zero heard is +0 exactly when 0 x trim is; muted, it is that times 0, +0 as well.
+bool Halvorine::ZeroIsHeardAsZero(float outTrim)
+{
+  const float heard = limiter::TrimAndMute<false>(0.f, outTrim, 1.f);
+  uint32_t heardBits;
+  std::memcpy(&heardBits, &heard, sizeof heardBits);
+  return heardBits == 0;
+}
+
+// Whether the resting channels have all settled with their counts stopped
+// (and stay so, the output trim keeping a zero +0): their block changes nothing.
+bool Halvorine::RestIsSettled(const BlockSettings& s) const
+{
+  return (mRestingMask & ~mSettledMask) == 0 && (mSettledMask & mCountingMask) == 0 && ZeroIsHeardAsZero(s.outTrim);
+}
+
 // The resting channels' block. Once a channel has rested a ring's length
 // and more, a block changes nothing of it but its count (until that stops at
 // len - 1) and the values of its last frame: the driven zero (+0: the drive
@@ -341,11 +357,7 @@ void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const Block
 // and nothing at all after, until it wakes.
 void Halvorine::RestChannels(int nFrames, BlockSettings& s)
 {
-  // A zero heard is +0 exactly when 0 x trim is; muted, it is that times 0, +0 as well.
-  const float heard = limiter::TrimAndMute<false>(0.f, s.outTrim, 1.f);
-  uint32_t heardBits;
-  std::memcpy(&heardBits, &heard, sizeof heardBits);
-  const bool outputIsZero = heardBits == 0;
+  const bool outputIsZero = ZeroIsHeardAsZero(s.outTrim);
   if (!outputIsZero) mSettledMask = 0;
   const int len = s.len;
   const int historyLen = len + kChunk;
