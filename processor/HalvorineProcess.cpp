@@ -110,8 +110,9 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
   {
     if (updated != kAllChannels)
     {
-#pragma GCC unroll 12
-      for (int c = 0; c < kNumChannels; ++c) scratch |= static_cast<uint32_t>(inputs[c] == mInRecord[c]->mScratch) << c;
+      // Channel 1 is always updated, so it never rests whatever its input.
+#pragma GCC unroll 11
+      for (int c = 1; c < kNumChannels; ++c) scratch |= static_cast<uint32_t>(inputs[c] == mInRecord[c]->mScratch) << c;
     }
   }
   if constexpr (kDouble)
@@ -142,7 +143,8 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     s.outTrim = mOutTrimLin.load(kRelaxed);
     s.bypass = mBypass.load(kRelaxed);
     s.trimIsOne = s.outTrim == 1.f;
-    SortChannels(SilentScratchInputs(inputs, nFrames, kAllChannels & ~updated, scratch));
+    const uint32_t resting = SilentScratchInputs(inputs, nFrames, kAllChannels & ~updated, scratch);
+    if (resting != mRestingMask || resting != mRunningFor) SortChannels(resting);
     const int* running = mRunning;
     const int nRunning = mNumRunning;
     if (nRunning == kNumChannels)
@@ -221,11 +223,10 @@ uint32_t Halvorine::SilentScratchInputs(T** inputs, int nFrames, uint32_t candid
 }
 
 // The channels in resting rest this block, the others run (mRunning, in
-// channel order, made again only when the resting set changes). A channel
-// that stops resting wakes.
+// channel order); the block calls this only when the resting set changes. A
+// channel that stops resting wakes.
 void Halvorine::SortChannels(uint32_t resting)
 {
-  if (resting == mRestingMask && resting == mRunningFor) return;
   mNumRunning = 0;
   for (uint32_t runs = kAllChannels & ~resting; runs; runs &= runs - 1) mRunning[mNumRunning++] = __builtin_ctz(runs);
   mRunningFor = resting;
