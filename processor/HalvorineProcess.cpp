@@ -328,7 +328,7 @@ void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const Block
     else
       limiter::WriteScaled<kUnity>(out + t, leaving, run, g.mGain, trim, audible, overrun);
     t += run;
-    // The last one of the chunk stays queued until the next chunk drops it.
+    // A segment that ends with the chunk stays queued until the next chunk drops it.
     if (run == k && t < n) q.PopFront();
   }
 }
