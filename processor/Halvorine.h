@@ -200,6 +200,7 @@ private:
   ChunkPlace PlaceChunk(int nFrames, int len) const;
   void SortChannels(uint32_t resting);
   inline void ReadChannelSettings(int c, bool updates, BlockSettings& s) const;
+  inline void CountHold(int c, int framesDone);
   // Takes a chunk of each running channel's input into its dry line and
   // ring, then runs the channel's gain updates over it.
   template <class T>
@@ -223,6 +224,8 @@ private:
   // end without touching the buffers; the zeros are written when it wakes.
   template <class T>
   uint32_t SilentScratchInputs(T** inputs, int nFrames, uint32_t candidates, uint32_t scratch) const;
+  static inline bool ZeroIsHeardAsZero(float outTrim);
+  inline bool RestIsSettled(const BlockSettings& s) const;
   void RestChannels(int nFrames, BlockSettings& s);
   void Rest(int c, int nFrames, const BlockSettings& s);
   void Wake(int c);
@@ -270,15 +273,15 @@ private:
       mItems[static_cast<size_t>(tail < capacity ? tail : tail - capacity)] = segment;
       ++mCount;
     }
+    void PopFront()
+    {
+      mHead = mHead + 1 == static_cast<int>(mItems.size()) ? 0 : mHead + 1;
+      --mCount;
+    }
     // Drops the segments whose newest sample entered before frame.
     void DropBefore(uint32_t frame)
     {
-      const int capacity = static_cast<int>(mItems.size());
-      while (mCount > 0 && static_cast<int>(Front().mNewest - frame) < 0)
-      {
-        mHead = mHead + 1 == capacity ? 0 : mHead + 1;
-        --mCount;
-      }
+      while (mCount > 0 && static_cast<int>(Front().mNewest - frame) < 0) PopFront();
     }
   };
   SegmentQueue mSegments[kNumChannels];

@@ -48,7 +48,8 @@ void Halvorine::LimitChunk(T** inputs, int offset, const int* running, int nRunn
       limiter::SanitizeRun(in, dryLine + place.drySlot, x, row, drive);
       if (row < n) limiter::SanitizeRun(in + row, dryLine, x + row, n - row, drive);
     }
-    mInSample[c] = x[n - 1];
+    const float newest = x[n - 1];
+    mInSample[c] = newest;
 
     // The gain updates. The count before frame t. A channel that is not
     // updated (an unconnected output) stops counting at len - 1, and its peak
@@ -104,7 +105,7 @@ void Halvorine::LimitChunk(T** inputs, int offset, const int* running, int nRunn
     }
     mPeak[c] = peak;
     mSamplesSinceUpdate[c] = count;
-    mPrevSample[c] = x[n - 1];
+    mPrevSample[c] = newest;
   }
 }
 

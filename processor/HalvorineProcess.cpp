@@ -45,14 +45,26 @@ void AdvancePointers(double** to, double* const* from, int n)
 // The parameter members of a channel, as the block reads them.
 inline void Halvorine::ReadChannelSettings(int c, bool updates, BlockSettings& s) const
 {
-  static constexpr float kZeroOrOne[2] = {0.f, 1.f};
   const bool audible = mAudible[c].load(kRelaxed);
   s.drive[c] = mDriveLin[c].load(kRelaxed);
   s.ceiling[c] = mChanCeiling[c].load(kRelaxed);
-  s.audible[c] = kZeroOrOne[audible];
+  s.audible[c] = static_cast<float>(audible);
   s.dryOut[c] = s.bypass | mChanBypass[c].load(kRelaxed);
   s.updates[c] = updates;
   s.unity[c] = s.trimIsOne & audible;
+}
+
+// A channel's hold, framesDone frames on; the marker goes back to 1 when it ends.
+inline void Halvorine::CountHold(int c, int framesDone)
+{
+  int hold = mHoldCount[c].load(kRelaxed) - framesDone;
+  if (hold <= 0)
+  {
+    hold = 0;
+    mHeldGainMeter[c].store(1.f, kRelaxed);
+    mHoldMask &= ~(1u << c);
+  }
+  mHoldCount[c].store(hold, kRelaxed);
 }
 
 void Halvorine::ProcessBlock(double** inputs, double** outputs, int nFrames) { Process(inputs, outputs, nFrames); }
@@ -98,8 +110,9 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
   {
     if (updated != kAllChannels)
     {
-#pragma GCC unroll 12
-      for (int c = 0; c < kNumChannels; ++c) scratch |= static_cast<uint32_t>(inputs[c] == mInRecord[c]->mScratch) << c;
+      // Channel 1 is always updated, so it never rests whatever its input.
+#pragma GCC unroll 11
+      for (int c = 1; c < kNumChannels; ++c) scratch |= static_cast<uint32_t>(inputs[c] == mInRecord[c]->mScratch) << c;
     }
   }
   if constexpr (kDouble)
@@ -130,13 +143,23 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
     s.outTrim = mOutTrimLin.load(kRelaxed);
     s.bypass = mBypass.load(kRelaxed);
     s.trimIsOne = s.outTrim == 1.f;
-    SortChannels(SilentScratchInputs(inputs, nFrames, kAllChannels & ~updated, scratch));
+    const uint32_t resting = SilentScratchInputs(inputs, nFrames, kAllChannels & ~updated, scratch);
+    if (resting != mRestingMask || resting != mRunningFor) SortChannels(resting);
     const int* running = mRunning;
     const int nRunning = mNumRunning;
-    for (int i = 0; i < nRunning; ++i)
+    if (nRunning == kNumChannels)
     {
-      const int c = running[i];
-      ReadChannelSettings(c, (updated >> c) & 1u, s);
+      // Every channel runs: the list is 0 to 11, and the unrolled reads index nothing.
+#pragma GCC unroll 12
+      for (int c = 0; c < kNumChannels; ++c) ReadChannelSettings(c, (updated >> c) & 1u, s);
+    }
+    else
+    {
+      for (int i = 0; i < nRunning; ++i)
+      {
+        const int c = running[i];
+        ReadChannelSettings(c, (updated >> c) & 1u, s);
+      }
     }
 
     const int historyLen = s.len + kChunk;
@@ -154,23 +177,20 @@ void Halvorine::Process(T** inputs, T** outputs, int nFrames)
       if (mLookAheadPos < 0) mLookAheadPos += mLookAheadLen;
       mDelayComp->AdvanceIndex(n);
     }
-    if (mRestingMask) RestChannels(nFrames, s);
+    if (mRestingMask && !RestIsSettled(s)) RestChannels(nFrames, s);
   }
 
   // Only channels whose hold may still run, or whose marker may not be back
   // at 1 yet, have anything to count.
   const int framesDone = std::max(nFrames, 0);
-  for (uint32_t holds = mHoldMask; holds; holds &= holds - 1)
+  if (mHoldMask == kAllChannels)
   {
-    const int c = __builtin_ctz(holds);
-    int hold = mHoldCount[c].load(kRelaxed) - framesDone;
-    if (hold <= 0)
-    {
-      hold = 0;
-      mHeldGainMeter[c].store(1.f, kRelaxed);
-      mHoldMask &= ~(1u << c);
-    }
-    mHoldCount[c].store(hold, kRelaxed);
+#pragma GCC unroll 12
+    for (int c = 0; c < kNumChannels; ++c) CountHold(c, framesDone);
+  }
+  else
+  {
+    for (uint32_t holds = mHoldMask; holds; holds &= holds - 1) CountHold(__builtin_ctz(holds), framesDone);
   }
   mMetersReady.store(true, kRelaxed);
 
@@ -203,11 +223,10 @@ uint32_t Halvorine::SilentScratchInputs(T** inputs, int nFrames, uint32_t candid
 }
 
 // The channels in resting rest this block, the others run (mRunning, in
-// channel order, made again only when the resting set changes). A channel
-// that stops resting wakes.
+// channel order); the block calls this only when the resting set changes. A
+// channel that stops resting wakes.
 void Halvorine::SortChannels(uint32_t resting)
 {
-  if (resting == mRestingMask && resting == mRunningFor) return;
   mNumRunning = 0;
   for (uint32_t runs = kAllChannels & ~resting; runs; runs &= runs - 1) mRunning[mNumRunning++] = __builtin_ctz(runs);
   mRunningFor = resting;
@@ -276,12 +295,14 @@ void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const Block
   const int row = place.leaveRow;
   const float trim = s.outTrim;
   const float audible = s.audible[c];
+  // Segments hold distinct, rising frames: once the first run has dropped
+  // those already gone, a segment goes when its newest sample has left.
+  q.DropBefore(place.leaveFrame);
   for (int t = 0; t < n;)
   {
     const float* leaving = t < row ? ring + place.leaveSlot + t : ring + (t - row);
     const uint32_t frame = place.leaveFrame + static_cast<uint32_t>(t);
     int run = (t < row ? row : n) - t;
-    q.DropBefore(frame);
     if (q.mCount == 0)
     {
       limiter::WritePlain<kUnity>(out + t, leaving, run, trim, audible, n - (t + run) >= 4);
@@ -307,7 +328,25 @@ void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const Block
     else
       limiter::WriteScaled<kUnity>(out + t, leaving, run, g.mGain, trim, audible, overrun);
     t += run;
+    // A segment that ends with the chunk stays queued until the next chunk drops it.
+    if (run == k && t < n) q.PopFront();
   }
+}
+
+// A zero heard is +0 exactly when 0 x trim is; muted, it is that times 0, +0 as well.
+bool Halvorine::ZeroIsHeardAsZero(float outTrim)
+{
+  const float heard = limiter::TrimAndMute<false>(0.f, outTrim, 1.f);
+  uint32_t heardBits;
+  std::memcpy(&heardBits, &heard, sizeof heardBits);
+  return heardBits == 0;
+}
+
+// Whether the resting channels have all settled with their counts stopped
+// (and stay so, the output trim keeping a zero +0): their block changes nothing.
+bool Halvorine::RestIsSettled(const BlockSettings& s) const
+{
+  return (mRestingMask & ~mSettledMask) == 0 && (mSettledMask & mCountingMask) == 0 && ZeroIsHeardAsZero(s.outTrim);
 }
 
 // The resting channels' block. Once a channel has rested a ring's length
@@ -319,11 +358,7 @@ void Halvorine::WriteLimited(int c, T* out, const ChunkPlace& place, const Block
 // and nothing at all after, until it wakes.
 void Halvorine::RestChannels(int nFrames, BlockSettings& s)
 {
-  // A zero heard is +0 exactly when 0 x trim is; muted, it is that times 0, +0 as well.
-  const float heard = limiter::TrimAndMute<false>(0.f, s.outTrim, 1.f);
-  uint32_t heardBits;
-  std::memcpy(&heardBits, &heard, sizeof heardBits);
-  const bool outputIsZero = heardBits == 0;
+  const bool outputIsZero = ZeroIsHeardAsZero(s.outTrim);
   if (!outputIsZero) mSettledMask = 0;
   const int len = s.len;
   const int historyLen = len + kChunk;
