@@ -1,14 +1,15 @@
 #include "EditorHostWindow.h"
+#include "PixelsPNG.h"
 
 #include <poll.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -150,10 +151,7 @@ bool EditorHostWindow::SaveScreenshot(const std::string& path, int& width, int& 
     return false;
   }
 
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
   const unsigned long rmask = img->red_mask, gmask = img->green_mask, bmask = img->blue_mask;
   auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
     if (!mask) return 0;
@@ -164,21 +162,13 @@ bool EditorHostWindow::SaveScreenshot(const std::string& path, int& width, int& 
   };
   for (int y = 0; y < height; ++y)
   {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+    uint32_t* row = pixels.data() + static_cast<size_t>(y) * width;
     for (int x = 0; x < width; ++x)
     {
       const unsigned long p = XGetPixel(img, x, y);
-      row[x] = 0xFF000000u | (channel(p, rmask) << 16) | (channel(p, gmask) << 8) | channel(p, bmask);
+      row[x] = (channel(p, rmask) << 16) | (channel(p, gmask) << 8) | channel(p, bmask);
     }
   }
   XDestroyImage(img);
-  cairo_surface_mark_dirty(surface);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS)
-  {
-    error = "cannot write " + path + ": " + cairo_status_to_string(status);
-    return false;
-  }
-  return true;
+  return WritePixelsPNG(pixels, width, height, path, error);
 }
