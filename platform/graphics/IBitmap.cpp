@@ -29,6 +29,20 @@ cairo_surface_t* Transparent(int width, int height)
   return PixelMemory::CreateSurface(std::max(1, width), std::max(1, height));
 }
 
+// Replaces pTarget's pixels with pSource scaled by scale, the edges padded
+// (no transparent fringe from outside the source).
+void PaintScaled(cairo_surface_t* pTarget, cairo_surface_t* pSource, double scale, cairo_filter_t filter)
+{
+  cairo_t* cr = cairo_create(pTarget);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, pSource, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), filter);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+}
+
 // Halving with a bilinear filter samples each output pixel at the corner of
 // its 2 x 2 source pixels: their exact average.
 cairo_surface_t* Halve(cairo_surface_t* pWhole)
@@ -36,14 +50,7 @@ cairo_surface_t* Halve(cairo_surface_t* pWhole)
   const int w = std::max(1, cairo_image_surface_get_width(pWhole) / 2);
   const int h = std::max(1, cairo_image_surface_get_height(pWhole) / 2);
   cairo_surface_t* pHalf = PixelMemory::CreateSurface(w, h);
-  cairo_t* cr = cairo_create(pHalf);
-  cairo_scale(cr, 0.5, 0.5);
-  cairo_set_source_surface(cr, pWhole, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  PaintScaled(pHalf, pWhole, 0.5, CAIRO_FILTER_BILINEAR);
   cairo_surface_flush(pHalf);
   return pHalf;
 }
@@ -256,14 +263,7 @@ cairo_surface_t* APIBitmap::GetScaledFrame(int nFrames, bool framesAreHorizontal
     // Only this frame's pixels, padded at the edges: no bleeding from its neighbours.
     cairo_surface_t* pSub = cairo_surface_create_for_rectangle(mSurface.load(), srcX * mResolution, srcY * mResolution,
                                                                fw * mResolution, fh * mResolution);
-    cairo_t* cr = cairo_create(pFrame);
-    cairo_scale(cr, double(scale) / mResolution, double(scale) / mResolution);
-    cairo_set_source_surface(cr, pSub, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    PaintScaled(pFrame, pSub, double(scale) / mResolution, CAIRO_FILTER_GOOD);
     cairo_surface_destroy(pSub);
   }
   return cairo_surface_reference(pFrame);
